@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package needed to build, run and test Spoolex.
+# Idempotent: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-odbc libqt6sql6-sqlite
+  libgl-dev libsimpleini-dev libzint-dev
+  unixodbc unixodbc-dev odbc-mariadb tdsodbc
+  # run: printing system, fonts for rendering
+  cups cups-client cups-bsd fonts-dejavu-core
+  # tests: database server, printer, reading back what was printed
+  mariadb-server mariadb-client printer-driver-cups-pdf ghostscript
+  poppler-utils zbar-tools sqlite3 xvfb xauth procps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && { echo "setup: all packages present"; exit 0; }
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+# Keep package scripts from starting system services: the tests run private instances.
+policy=/usr/sbin/policy-rc.d
+created_policy=0
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod +x "$policy"
+  created_policy=1
+fi
+trap '[ $created_policy -eq 1 ] && $SUDO rm -f "$policy"' EXIT
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "setup: installed ${missing[*]}"
