@@ -1,0 +1,379 @@
+#include "platform/IniDocument.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the five unassigned bytes map to the C1 control of the same value.
+const char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r';
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// "[name]" (leading blanks allowed; a header without "]" runs to the end of the line).
+bool sectionName(const QString &text, QString *name)
+{
+    const QString trimmed = trimBlanks(text);
+    if (!trimmed.startsWith(u'['))
+        return false;
+    qsizetype close = trimmed.indexOf(u']');
+    if (close < 0)
+        close = trimmed.size();
+    *name = trimBlanks(trimmed.mid(1, close - 1));
+    return true;
+}
+
+// "key=value": the key is what stands before the first '='; `valueStart` is the index after it.
+bool keyLine(const QString &text, QString *key, qsizetype *valueStart)
+{
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0)
+        return false;
+    QString name;
+    if (sectionName(text, &name))
+        return false;
+    *key = trimBlanks(text.left(equals));
+    if (key->isEmpty())
+        return false;
+    if (valueStart)
+        *valueStart = equals + 1;
+    return true;
+}
+
+QString profileValue(const QString &raw)
+{
+    QString value = trimBlanks(raw);
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == u'"' || first == u'\'') && value.back() == first)
+            value = value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The text to write so that reading it back yields `value`: line breaks cannot be stored and
+// become blanks; a value the reader would trim or unquote is put in quotes.
+QString storedValue(const QString &value)
+{
+    QString text = value;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    const QChar last = text.back();
+    const bool trimmed = isBlank(first) || isBlank(last);
+    const bool quoted = text.size() >= 2 && (first == u'"' || first == u'\'') && last == first;
+    if (trimmed || quoted)
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    return text;
+}
+
+bool decodeUtf8(const QByteArray &bytes, QString *text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString IniDocument::fromWindows1252(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b >= 0x80 && b <= 0x9F)
+            text.append(QChar(kWindows1252High[b - 0x80]));
+        else
+            text.append(QChar(b));
+    }
+    return text;
+}
+
+QByteArray IniDocument::toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(char(u));
+            continue;
+        }
+        char mapped = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (kWindows1252High[i] == u) {
+                mapped = char(0x80 + i);
+                break;
+            }
+        }
+        bytes.append(mapped);
+    }
+    return bytes;
+}
+
+IniDocument IniDocument::parse(const QByteArray &bytes)
+{
+    IniDocument document;
+    QByteArray body = bytes;
+    if (body.startsWith("\xFF\xFE")) {
+        document.m_encoding = Encoding::Utf16LE;
+        document.m_bom = body.left(2);
+        body.remove(0, 2);
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(body);
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = text.indexOf(u'\n', start);
+            Line line;
+            if (end < 0) {
+                line.text = text.mid(start);
+                start = text.size();
+            } else {
+                const bool crlf = end > start && text.at(end - 1) == u'\r';
+                line.text = text.mid(start, end - start - (crlf ? 1 : 0));
+                line.eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+                start = end + 1;
+            }
+            document.m_lines.append(line);
+        }
+    } else {
+        if (body.startsWith("\xEF\xBB\xBF")) {
+            document.m_bom = body.left(3);
+            body.remove(0, 3);
+        }
+        bool anyWindows1252 = false;
+        qsizetype start = 0;
+        while (start < body.size()) {
+            qsizetype end = body.indexOf('\n', start);
+            Line line;
+            if (end < 0) {
+                line.raw = body.mid(start);
+                start = body.size();
+            } else {
+                const bool crlf = end > start && body.at(end - 1) == '\r';
+                line.raw = body.mid(start, end - start - (crlf ? 1 : 0));
+                line.eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+                start = end + 1;
+            }
+            if (!decodeUtf8(line.raw, &line.text)) {
+                line.text = fromWindows1252(line.raw);
+                anyWindows1252 = true;
+            }
+            document.m_lines.append(line);
+        }
+        if (anyWindows1252 && document.m_bom.isEmpty())
+            document.m_encoding = Encoding::Windows1252;
+    }
+    for (const Line &line : std::as_const(document.m_lines)) {
+        if (!line.eol.isEmpty()) {
+            document.m_newline = line.eol;
+            break;
+        }
+    }
+    if (document.m_newline.isEmpty()) {
+#ifdef Q_OS_WIN
+        document.m_newline = QStringLiteral("\r\n");
+#else
+        document.m_newline = QStringLiteral("\n");
+#endif
+    }
+    return document;
+}
+
+QByteArray IniDocument::encode(const QString &text) const
+{
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Windows1252:
+        return toWindows1252(text);
+    case Encoding::Utf16LE: {
+        QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
+        return encoder.encode(text);
+    }
+    }
+    return text.toUtf8();
+}
+
+QByteArray IniDocument::serialize() const
+{
+    QByteArray bytes = m_bom;
+    for (const Line &line : m_lines) {
+        if (m_encoding == Encoding::Utf16LE || line.dirty)
+            bytes += encode(line.text);
+        else
+            bytes += line.raw;
+        bytes += encode(line.eol);
+    }
+    return bytes;
+}
+
+int IniDocument::findSection(const QString &section) const
+{
+    const QString wanted = trimBlanks(section);
+    QString name;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (sectionName(m_lines.at(i).text, &name) && sameName(name, wanted))
+            return i;
+    }
+    return -1;
+}
+
+int IniDocument::sectionEnd(int headerIndex) const
+{
+    QString name;
+    for (int i = headerIndex + 1; i < m_lines.size(); ++i) {
+        if (sectionName(m_lines.at(i).text, &name))
+            return i;
+    }
+    return int(m_lines.size());
+}
+
+int IniDocument::findKey(int headerIndex, const QString &key) const
+{
+    const QString wanted = trimBlanks(key);
+    const int end = sectionEnd(headerIndex);
+    QString name;
+    for (int i = headerIndex + 1; i < end; ++i) {
+        if (keyLine(m_lines.at(i).text, &name, nullptr) && sameName(name, wanted))
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> IniDocument::value(const QString &section, const QString &key) const
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return std::nullopt;
+    const int index = findKey(header, key);
+    if (index < 0)
+        return std::nullopt;
+    QString name;
+    qsizetype valueStart = 0;
+    const QString &text = m_lines.at(index).text;
+    keyLine(text, &name, &valueStart);
+    return profileValue(text.mid(valueStart));
+}
+
+QStringList IniDocument::sections() const
+{
+    QStringList names;
+    QString name;
+    for (const Line &line : m_lines) {
+        if (sectionName(line.text, &name))
+            names.append(name);
+    }
+    return names;
+}
+
+QStringList IniDocument::keys(const QString &section) const
+{
+    QStringList names;
+    const int header = findSection(section);
+    if (header < 0)
+        return names;
+    const int end = sectionEnd(header);
+    QString name;
+    for (int i = header + 1; i < end; ++i) {
+        if (keyLine(m_lines.at(i).text, &name, nullptr) && !name.startsWith(u';'))
+            names.append(name);
+    }
+    return names;
+}
+
+void IniDocument::terminateLastLine()
+{
+    if (!m_lines.isEmpty() && m_lines.last().eol.isEmpty())
+        m_lines.last().eol = m_newline;
+}
+
+void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
+{
+    const QString stored = storedValue(value);
+    const int header = findSection(section);
+    if (header < 0) {
+        terminateLastLine();
+        Line headerLine;
+        headerLine.text = QLatin1Char('[') + trimBlanks(section) + QLatin1Char(']');
+        headerLine.eol = m_newline;
+        headerLine.dirty = true;
+        Line keyLineNew;
+        keyLineNew.text = trimBlanks(key) + QLatin1Char('=') + stored;
+        keyLineNew.eol = m_newline;
+        keyLineNew.dirty = true;
+        m_lines.append(headerLine);
+        m_lines.append(keyLineNew);
+        return;
+    }
+    const int index = findKey(header, key);
+    if (index >= 0) {
+        Line &line = m_lines[index];
+        // Keep the key's spelling and the spacing around "=" as they stand.
+        qsizetype valueStart = line.text.indexOf(u'=') + 1;
+        while (valueStart < line.text.size() && isBlank(line.text.at(valueStart)))
+            ++valueStart;
+        line.text = line.text.left(valueStart) + stored;
+        line.dirty = true;
+        return;
+    }
+    // A new key goes after the last non-blank line of its section.
+    int insertAfter = header;
+    const int end = sectionEnd(header);
+    for (int i = header + 1; i < end; ++i) {
+        if (!trimBlanks(m_lines.at(i).text).isEmpty())
+            insertAfter = i;
+    }
+    if (m_lines[insertAfter].eol.isEmpty())
+        m_lines[insertAfter].eol = m_newline;
+    Line line;
+    line.text = trimBlanks(key) + QLatin1Char('=') + stored;
+    line.eol = m_newline;
+    line.dirty = true;
+    m_lines.insert(insertAfter + 1, line);
+}
+
+void IniDocument::removeKey(const QString &section, const QString &key)
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return;
+    const int index = findKey(header, key);
+    if (index >= 0)
+        m_lines.removeAt(index);
+}
+
+void IniDocument::removeSection(const QString &section)
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return;
+    const int end = sectionEnd(header);
+    m_lines.remove(header, end - header);
+}
