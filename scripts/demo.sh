@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds, creates a demo SQLite database with sample data
+# under build/demo and runs the service on it through a configuration file of
+# its own (build/demo/DEMO.INI).
+#
+# Usage: scripts/demo.sh [arguments for spoolex]   (default: --check)
+# The /K switch naming the demo configuration is always added.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+ROOT=$PWD
+BUILD=${SPOOLEX_BUILD_DIR:-$ROOT/build}
+DEMO=$BUILD/demo
+DB_FILE=$DEMO/spoolex-demo.sqlite
+APP=$BUILD/src/app/spoolex
+
+bash scripts/setup.sh </dev/null
+cmake -S . -B "$BUILD" -G Ninja
+cmake --build "$BUILD" -j2
+
+mkdir -p "$DEMO/forms"
+rm -f "$DB_FILE"
+sqlite3 -bail "$DB_FILE" < db/sqlite/schema.sql
+sqlite3 -bail "$DB_FILE" < db/sqlite/demo.sql
+# Report templates of the project, in their kind folders below the form root.
+if [ -d templates ] && [ -n "$(ls -A templates)" ]; then
+    cp -r templates/. "$DEMO/forms/"
+fi
+
+# The /K switch appends ".INI" to its value.
+cat > "$DEMO/DEMO.INI" <<INI
+[Options]
+DatabaseDriverName=SQLITE
+DatabaseName=$DB_FILE
+Database=Demo
+[Path]
+Prog=$DEMO
+Form=$DEMO/forms
+INI
+
+echo "demo: database $DB_FILE"
+echo "demo: configuration $DEMO/DEMO.INI"
+if [ ! -x "$APP" ]; then
+    echo "demo: $APP has not been built yet; the demo database and configuration are ready."
+    exit 0
+fi
+# Without a display the service runs on Qt's offscreen platform.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+fi
+[ $# -gt 0 ] || set -- --check
+exec "$APP" "$@" "/K=$DEMO/DEMO"
