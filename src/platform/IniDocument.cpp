@@ -68,9 +68,9 @@ QString profileValue(const QString &raw)
     return value;
 }
 
-// The text to write so that reading it back yields `value`: line breaks cannot be stored and
-// become blanks; a value the reader would trim or unquote is put in quotes.
-QString storedValue(const QString &value)
+} // namespace
+
+QString IniDocument::storedText(const QString &value)
 {
     QString text = value;
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -86,6 +86,8 @@ QString storedValue(const QString &value)
         return QLatin1Char('"') + text + QLatin1Char('"');
     return text;
 }
+
+namespace {
 
 bool decodeUtf8(const QByteArray &bytes, QString *text)
 {
@@ -316,7 +318,7 @@ void IniDocument::terminateLastLine()
 
 void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const QString stored = storedValue(value);
+    const QString stored = storedText(value);
     const int header = findSection(section);
     if (header < 0) {
         terminateLastLine();
