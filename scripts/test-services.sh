@@ -105,7 +105,7 @@ port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 mariadb_pid() { pid_from_file "$MY/mysqld.pid"; }
 
 mariadb_admin() {
-    mariadb --no-defaults --protocol=socket --socket="$DB_SOCKET" -uroot "$@"
+    mariadb --no-defaults --default-character-set=utf8mb4 --protocol=socket --socket="$DB_SOCKET" -uroot "$@"
 }
 
 mariadb_ping() {

@@ -1,9 +1,8 @@
 -- Small demo data set for MariaDB: two departments with print settings,
 -- articles with single articles, an inspection slip, an order with a vehicle
 -- and a packing piece, and a few print jobs entered today.
--- Load after schema.sql.
-
-SET NAMES utf8mb4;
+-- Load after schema.sql, with a utf8mb4 client connection (mariadb
+-- --default-character-set=utf8mb4, or the ODBC driver).
 
 INSERT INTO tarparam (PARAMNAME, PARAMVARIANTE, PARAMTEXT1, BESCHREIBUNG) VALUES
   ('PrintAbt', 'LAGER',    'LAGER',    'Abteilungsname'),

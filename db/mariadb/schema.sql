@@ -9,8 +9,6 @@
 -- server (scripts/test-services.sh) sets it globally, so that the service
 -- meets padded values as it must expect them from fixed-length columns.
 
-SET NAMES utf8mb4;
-
 DROP TABLE IF EXISTS spoolex;
 DROP TABLE IF EXISTS tarparam;
 DROP TABLE IF EXISTS martbild;

@@ -94,6 +94,15 @@ void TestServices::mariaDbThroughDsn()
         QCOMPARE(query.value(0).toString(), QStringLiteral("PrintPrn").leftJustified(15));
         QCOMPARE(query.value(1).toString(), QStringLiteral("LPT1").leftJustified(60));
         QVERIFY(TestEnv::clearTables(db, {QStringLiteral("tarparam")}));
+
+        // The demo script loads through the ODBC connection, umlauts intact.
+        QString error;
+        QVERIFY2(TestEnv::runSqlFile(db, TestEnv::sourceDir() + QStringLiteral("/db/mariadb/demo.sql"), &error),
+                 qPrintable(error));
+        QVERIFY(query.exec(QStringLiteral("SELECT BEZEICHNUNG FROM setkopf WHERE NR = 10")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("B\u00fchnenset klein").leftJustified(100));
+        QVERIFY(TestEnv::clearTables(db, productTables));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("dsn"));
 }
