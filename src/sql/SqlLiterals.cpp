@@ -1,0 +1,64 @@
+#include "sql/SqlLiterals.h"
+
+#include "sql/TextCase.h"
+
+namespace {
+
+const QChar apostrophe = u'\'';
+
+bool isEmptyDate(const QDate &date)
+{
+    return !date.isValid() || date <= QDate(1899, 12, 30);
+}
+
+} // namespace
+
+QString sqlDateLiteral(const QDate &date, DatabaseType type)
+{
+    const bool empty = isEmptyDate(date);
+    switch (type) {
+    case DatabaseType::MySQL:
+        return empty ? QStringLiteral("0") : apostrophe + date.toString(QStringLiteral("yyyy/MM/dd")) + apostrophe;
+    case DatabaseType::MSSQL:
+        return empty ? QStringLiteral("NULL") : apostrophe + date.toString(QStringLiteral("dd.MM.yyyy")) + apostrophe;
+    case DatabaseType::Oracle:
+        return empty ? QStringLiteral("NULL")
+                     : QStringLiteral("TO_DATE('") + date.toString(QStringLiteral("dd.MM.yyyy")) +
+                           QStringLiteral("','DD.MM.YYYY')");
+    case DatabaseType::SQLite:
+        return empty ? QStringLiteral("NULL") : apostrophe + date.toString(QStringLiteral("yyyy-MM-dd")) + apostrophe;
+    case DatabaseType::Interbase:
+    case DatabaseType::None:
+        break;
+    }
+    return QString();
+}
+
+QString sqlTimeLiteral(const QTime &time)
+{
+    const QTime t = time.isValid() ? time : QTime(0, 0);
+    return apostrophe + t.toString(QStringLiteral("HH:mm")) + apostrophe;
+}
+
+QString sqlStringLiteral(const QString &text, int maximumLength, DatabaseType type)
+{
+    QString value = TextCase::trimControls(text);
+    if (maximumLength > 0 && value.size() > maximumLength) {
+        value.truncate(maximumLength);
+        // never leave half of a surrogate pair behind
+        if (!value.isEmpty() && value.back().isHighSurrogate())
+            value.chop(1);
+    }
+    if (type == DatabaseType::MySQL)
+        value.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    if (!value.contains(QStringLiteral("\\rtf")))
+        value.replace(apostrophe, QChar(u'´'));
+    value.replace(QStringLiteral("'"), QStringLiteral("''"));
+    return apostrophe + value + apostrophe;
+}
+
+QString sqlIntegerText(qint32 value)
+{
+    return QString::number(value);
+}
+

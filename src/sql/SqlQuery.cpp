@@ -1,0 +1,118 @@
+#include "sql/SqlQuery.h"
+
+namespace {
+const QString lineBreak = QStringLiteral("\r\n");
+}
+
+SqlQuery::SqlQuery(QString name) : m_name(std::move(name)) {}
+
+SqlQuery::~SqlQuery() = default;
+
+QString SqlQuery::text() const
+{
+    return m_lines.join(lineBreak);
+}
+
+void SqlQuery::setText(const QString &text)
+{
+    m_lines = text.isEmpty() ? QStringList() : text.split(lineBreak);
+}
+
+bool SqlQuery::isOpen() const
+{
+    return m_open;
+}
+
+bool SqlQuery::eof() const
+{
+    return !m_open || !m_query->isValid();
+}
+
+bool SqlQuery::first()
+{
+    return m_open && m_query->first();
+}
+
+bool SqlQuery::next()
+{
+    return m_open && m_query->next();
+}
+
+bool SqlQuery::hasField(const QString &field) const
+{
+    return m_open && m_query->record().indexOf(field) >= 0;
+}
+
+QVariant SqlQuery::value(const QString &field) const
+{
+    if (eof())
+        return {};
+    const int index = m_query->record().indexOf(field);
+    if (index < 0)
+        return {};
+    return m_query->value(index);
+}
+
+bool SqlQuery::isNull(const QString &field) const
+{
+    if (eof())
+        return true;
+    const int index = m_query->record().indexOf(field);
+    return index < 0 || m_query->isNull(index);
+}
+
+QSqlRecord SqlQuery::record() const
+{
+    return m_open ? m_query->record() : QSqlRecord();
+}
+
+int SqlQuery::numRowsAffected() const
+{
+    return m_rowsAffected;
+}
+
+void SqlQuery::close()
+{
+    m_open = false;
+    m_query.reset();
+}
+
+bool SqlQuery::run(const QSqlDatabase &database, QSqlError *error)
+{
+    close();
+    m_rowsAffected = -1;
+    if (!database.isValid() || !database.isOpen()) {
+        // Qt would fall back to its default connection for an invalid one; never do that.
+        if (error)
+            *error = QSqlError(QString(), QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet."),
+                               QSqlError::ConnectionError);
+        return false;
+    }
+    m_query = std::make_unique<QSqlQuery>(database);
+    m_query->setForwardOnly(m_forwardOnly);
+    if (!m_query->exec(text())) {
+        if (error)
+            *error = m_query->lastError();
+        m_query.reset();
+        return false;
+    }
+    m_rowsAffected = m_query->numRowsAffected();
+    return true;
+}
+
+bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
+{
+    if (!run(database, error))
+        return false;
+    m_open = true;
+    m_query->first();
+    return true;
+}
+
+bool SqlQuery::execute(const QSqlDatabase &database, QSqlError *error)
+{
+    if (!run(database, error))
+        return false;
+    m_query.reset();
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+// A named statement object: the statement as text lines, and after a successful open the result
+// set positioned on a row. The name ("qry1", "qrySklave", "QryHelp", ...) identifies the object
+// in error messages. Statements are run only through SqlGateway, which rewrites the table markers
+// and reports errors; readers use isOpen/eof/next/value.
+class SqlQuery
+{
+public:
+    explicit SqlQuery(QString name);
+    ~SqlQuery();
+    SqlQuery(const SqlQuery &) = delete;
+    SqlQuery &operator=(const SqlQuery &) = delete;
+
+    const QString &name() const { return m_name; }
+
+    // The statement lines; the text is the lines joined with CR LF.
+    const QStringList &lines() const { return m_lines; }
+    void setLines(const QStringList &lines) { m_lines = lines; }
+    void addLine(const QString &line) { m_lines.append(line); }
+    void clearLines() { m_lines.clear(); }
+    QString text() const;
+    void setText(const QString &text); // split at CR LF
+
+    // Result set. A query is open from a successful open until close (or the next statement).
+    bool isOpen() const;
+    bool eof() const; // true when closed, empty, or moved past the last row
+    bool first();
+    bool next();
+    bool hasField(const QString &field) const;
+    QVariant value(const QString &field) const; // invalid QVariant when closed, at eof or unknown
+    bool isNull(const QString &field) const;    // true also when the value cannot be read
+    QSqlRecord record() const;
+    int numRowsAffected() const; // of the last executed statement, -1 when unknown
+
+    // Scrollable by default (first() works again after next()); forward-only reads large results
+    // faster. Takes effect at the next open.
+    void setForwardOnly(bool forwardOnly) { m_forwardOnly = forwardOnly; }
+
+    void close();
+    void cancel() {} // no row editing: nothing can be pending
+
+    // Used by the gateway: run the current text on `database`. open() moves to the first row.
+    // On failure the result set is closed and `error` describes the client's error.
+    bool open(const QSqlDatabase &database, QSqlError *error);
+    bool execute(const QSqlDatabase &database, QSqlError *error);
+
+    // The underlying Qt query while open (for data sets that read the result), else nullptr.
+    QSqlQuery *sqlQuery() { return m_open ? m_query.get() : nullptr; }
+
+private:
+    bool run(const QSqlDatabase &database, QSqlError *error);
+
+    QString m_name;
+    QStringList m_lines;
+    std::unique_ptr<QSqlQuery> m_query;
+    bool m_open = false;
+    bool m_forwardOnly = false;
+    int m_rowsAffected = -1;
+};
