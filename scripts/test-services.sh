@@ -397,6 +397,8 @@ stop_all() {
     cups_stop
     mariadb_stop
     rm -f "$ENV_FILE"
+    # The short socket folder below /tmp is ours alone.
+    [ "$RUN" = "$BASE/run" ] || rm -rf "$RUN"
 }
 
 case "${1:-}" in
