@@ -7,14 +7,14 @@
 // (kind 6 of LAGER is "6LAGER"; without departments the digit alone). Booleans are "True"/"False".
 struct DepartmentFormSettings
 {
-    static constexpr const char *departmentName = "PrintAbt"; // the department row itself
-    static constexpr const char *printer = "PrintPrn";        // printer name, empty for none
-    static constexpr const char *form = "PrintFrm";           // form file name in the kind's folder
-    static constexpr const char *landscape = "PrintQue";      // kinds 1-6
-    static constexpr const char *keepDocument = "PrintDok";   // keep the printed document as PDF, kinds 1-6
+    static constexpr const char *departmentName = "PrintAbt";   // the department row itself
+    static constexpr const char *printer = "PrintPrn";          // printer name, empty for none
+    static constexpr const char *form = "PrintFrm";             // form file name in the kind's folder
+    static constexpr const char *landscape = "PrintQue";        // kinds 1-6
+    static constexpr const char *keepDocument = "PrintDok";     // keep the printed document as PDF, kinds 1-6
     static constexpr const char *linkDocument = "PrintDokLink"; // link the PDF with the article, kind 6
-    static constexpr const char *copies = "PrintKop";         // 0-9 as entered
-    static constexpr const char *tray = "PrintBin";           // 0-999 as entered, kinds 1-6
+    static constexpr const char *copies = "PrintKop";           // 0-9 as entered
+    static constexpr const char *tray = "PrintBin";             // 0-999 as entered, kinds 1-6
 
     // The PARAMVARIANTE of a setting: the kind digit followed by the department name without
     // trailing blanks.

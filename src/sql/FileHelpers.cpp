@@ -83,7 +83,9 @@ bool fileExistsInFolder(Dialogs &dialogs, const QString &fileName, const QString
     if (name.isEmpty()) {
         if (showMessages) {
             MessageFormatter::showFormattedMessage(
-                dialogs, QStringLiteral("Fehler bei der Datei-Prüfung in einem Verzeichnis:[LF]Kein Datei-Name angegeben!"),
+                dialogs,
+                QStringLiteral(
+                    "Fehler bei der Datei-Prüfung in einem Verzeichnis:[LF]Kein Datei-Name angegeben!"),
                 {}, MessageKind::Error);
         }
         return false;
@@ -93,7 +95,8 @@ bool fileExistsInFolder(Dialogs &dialogs, const QString &fileName, const QString
         return true;
     if (showMessages) {
         dialogs.questionSound();
-        MessageFormatter::showFormattedMessage(dialogs, QStringLiteral("Datei [S] in dem Ordner [S] nicht gefunden!"),
+        MessageFormatter::showFormattedMessage(dialogs,
+                                               QStringLiteral("Datei [S] in dem Ordner [S] nicht gefunden!"),
                                                {name, folder}, MessageKind::Information);
     }
     return false;

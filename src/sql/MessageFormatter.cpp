@@ -87,7 +87,8 @@ QString replaceOccurrences(const QString &text, const QString &pattern, const QS
 
 QString format(const QString &messageTemplate, const QStringList &arguments)
 {
-    QString text = replaceOccurrences(messageTemplate, QStringLiteral("[LF]"), QStringLiteral("\r\n"), false, 0);
+    QString text =
+        replaceOccurrences(messageTemplate, QStringLiteral("[LF]"), QStringLiteral("\r\n"), false, 0);
     for (const QString &argument : arguments)
         text = replaceOccurrences(text, QStringLiteral("[S]"), argument, false, 1);
     return text;

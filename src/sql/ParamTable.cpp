@@ -33,9 +33,9 @@ void ParamTable::reportReadError(const QString &name, const QString &variant, co
 {
     Dialogs &dialogs = m_gateway.dialogs();
     dialogs.questionSound();
-    dialogs.notice(MessageKind::Information, QStringLiteral("Beim Lesen des Text1-Parameters + \"") + name +
-                                                 QStringLiteral("/") + variant +
-                                                 QStringLiteral("\" ist ein Fehler aufgetreten!\r\n") + errorText);
+    dialogs.notice(MessageKind::Information,
+                   QStringLiteral("Beim Lesen des Text1-Parameters + \"") + name + QStringLiteral("/") +
+                       variant + QStringLiteral("\" ist ein Fehler aufgetreten!\r\n") + errorText);
 }
 
 QString ParamTable::readParamText(const QString &name, const QString &variant, const QString &defaultValue)
@@ -67,8 +67,8 @@ QString ParamTable::readParamText(const QString &name, const QString &variant, c
     return result;
 }
 
-void ParamTable::writeParam(SqlQuery &query, const QString &name, const QString &variant, const QString &value,
-                            const QString &description)
+void ParamTable::writeParam(SqlQuery &query, const QString &name, const QString &variant,
+                            const QString &value, const QString &description)
 {
     const QString nameKey = quoted(TextCase::toUpperAscii(name));
     const QString variantKey = quoted(TextCase::toUpperAscii(variant));
@@ -134,12 +134,11 @@ void ParamTable::deleteParam(SqlQuery &query, const QString &name, const QString
 {
     letMessagesThrough();
     if (!TextCase::isBlank(name) && !TextCase::isBlank(variant)) {
-        m_gateway.execQueryLines(
-            query, {QStringLiteral("DELETE FROM ~TARPARAM"),
-                    QStringLiteral("WHERE UPPER(PARAMNAME) = '") + quoted(TextCase::toUpperAscii(name)) +
-                        QStringLiteral("'"),
-                    QStringLiteral("AND UPPER(PARAMVARIANTE) = '") + quoted(TextCase::toUpperAscii(variant)) +
-                        QStringLiteral("'")});
+        m_gateway.execQueryLines(query, {QStringLiteral("DELETE FROM ~TARPARAM"),
+                                         QStringLiteral("WHERE UPPER(PARAMNAME) = '") +
+                                             quoted(TextCase::toUpperAscii(name)) + QStringLiteral("'"),
+                                         QStringLiteral("AND UPPER(PARAMVARIANTE) = '") +
+                                             quoted(TextCase::toUpperAscii(variant)) + QStringLiteral("'")});
     }
     letMessagesThrough();
     query.close();
@@ -150,8 +149,8 @@ bool ParamTable::departmentExists(const QString &department)
 {
     bool exists = false;
     try {
-        exists = readParamColumn(m_qry1, QStringLiteral("PrintAbt"), department, QStringLiteral("PARAMTEXT1")) ==
-                 department;
+        exists = readParamColumn(m_qry1, QStringLiteral("PrintAbt"), department,
+                                 QStringLiteral("PARAMTEXT1")) == department;
     } catch (...) {
         m_gateway.resetQuery(m_qry1);
         throw;

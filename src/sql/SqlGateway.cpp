@@ -12,13 +12,17 @@ const QString notOpenText = QStringLiteral("Die Verbindung zur Datenbank ist nic
 const QString reopenFailedText =
     QStringLiteral("Die Verbindung zur Datenbank konnte nicht wiederhergestellt werden.");
 
-// MySQL/MariaDB client errors for a connection that is gone: "server has gone away" and
-// "lost connection to server during query".
-const QStringList lostConnectionNativeCodes = {QStringLiteral("2006"), QStringLiteral("2013")};
-// ODBC states for a broken link: communication link failure, connection does not exist,
-// connection failure during transaction.
-const QStringList lostConnectionStates = {QStringLiteral("08S01"), QStringLiteral("08003"),
-                                          QStringLiteral("08007")};
+// Client errors of MySQL/MariaDB for a connection that is gone: server has gone away (2006),
+// lost connection during query (2013) or while reading a packet (2055), network read and write
+// errors of MariaDB Connector/C (5013, 5014; a restarted server first shows "Broken pipe").
+const QStringList lostConnectionNativeCodes = {QStringLiteral("2006"), QStringLiteral("2013"),
+                                               QStringLiteral("2055"), QStringLiteral("5013"),
+                                               QStringLiteral("5014")};
+// ODBC states for a broken link, and the wording drivers use when they give no code: communication
+// link failure, connection does not exist, connection failure during transaction.
+const QStringList lostConnectionMarkers = {QStringLiteral("08S01"), QStringLiteral("08003"),
+                                           QStringLiteral("08007"),
+                                           QStringLiteral("Communication link failure")};
 
 bool containsWord(const QString &text, const QString &word)
 {
@@ -119,8 +123,8 @@ bool SqlGateway::isLostConnection(const QSqlDatabase &database, const QSqlError 
             return true;
     }
     const QString text = error.text();
-    for (const QString &state : lostConnectionStates) {
-        if (containsWord(native, state) || containsWord(text, state))
+    for (const QString &marker : lostConnectionMarkers) {
+        if (containsWord(native, marker) || containsWord(text, marker))
             return true;
     }
     return false;
@@ -129,8 +133,8 @@ bool SqlGateway::isLostConnection(const QSqlDatabase &database, const QSqlError 
 QSqlError SqlGateway::connectionDownError() const
 {
     if (m_connectionLost) {
-        const QString text =
-            m_reopenError.isEmpty() ? reopenFailedText : reopenFailedText + QStringLiteral(" ") + m_reopenError;
+        const QString text = m_reopenError.isEmpty() ? reopenFailedText
+                                                     : reopenFailedText + QStringLiteral(" ") + m_reopenError;
         return QSqlError(QString(), text, QSqlError::ConnectionError);
     }
     return QSqlError(QString(), notOpenText, QSqlError::ConnectionError);
@@ -198,10 +202,11 @@ bool SqlGateway::openQuery(SqlQuery &query)
         return true;
 
     m_dialogs.notice(MessageKind::Warning, errorText + QStringLiteral("\n\nTabelle: ") + query.name() +
-                                               QStringLiteral("\n\n") + query.text() + QStringLiteral("\r\r"));
+                                               QStringLiteral("\n\n") + query.text() +
+                                               QStringLiteral("\r\r"));
     if (TextCase::toUpperAscii(errorText).contains(QStringLiteral("TIMEOUT"))) {
-        MessageFormatter::showFormattedMessage(m_dialogs, MessageFormatter::timeoutHintTemplate(), {errorText},
-                                               MessageKind::Information);
+        MessageFormatter::showFormattedMessage(m_dialogs, MessageFormatter::timeoutHintTemplate(),
+                                               {errorText}, MessageKind::Information);
     }
     throw SilentAbort();
 }

@@ -18,15 +18,18 @@ QString sqlDateLiteral(const QDate &date, DatabaseType type)
     const bool empty = isEmptyDate(date);
     switch (type) {
     case DatabaseType::MySQL:
-        return empty ? QStringLiteral("0") : apostrophe + date.toString(QStringLiteral("yyyy/MM/dd")) + apostrophe;
+        return empty ? QStringLiteral("0")
+                     : apostrophe + date.toString(QStringLiteral("yyyy/MM/dd")) + apostrophe;
     case DatabaseType::MSSQL:
-        return empty ? QStringLiteral("NULL") : apostrophe + date.toString(QStringLiteral("dd.MM.yyyy")) + apostrophe;
+        return empty ? QStringLiteral("NULL")
+                     : apostrophe + date.toString(QStringLiteral("dd.MM.yyyy")) + apostrophe;
     case DatabaseType::Oracle:
         return empty ? QStringLiteral("NULL")
                      : QStringLiteral("TO_DATE('") + date.toString(QStringLiteral("dd.MM.yyyy")) +
                            QStringLiteral("','DD.MM.YYYY')");
     case DatabaseType::SQLite:
-        return empty ? QStringLiteral("NULL") : apostrophe + date.toString(QStringLiteral("yyyy-MM-dd")) + apostrophe;
+        return empty ? QStringLiteral("NULL")
+                     : apostrophe + date.toString(QStringLiteral("yyyy-MM-dd")) + apostrophe;
     case DatabaseType::Interbase:
     case DatabaseType::None:
         break;
@@ -61,4 +64,3 @@ QString sqlIntegerText(qint32 value)
 {
     return QString::number(value);
 }
-

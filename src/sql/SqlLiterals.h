@@ -25,4 +25,3 @@ QString sqlStringLiteral(const QString &text, int maximumLength, DatabaseType ty
 
 // Decimal text without grouping, "-" for negative values.
 QString sqlIntegerText(qint32 value);
-

@@ -20,8 +20,7 @@ QString applyTablePrefix(const QString &statement, const SqlContext &context);
 // The table name following the marker at `markerIndex` (0-based index of the "~"): the text up
 // to the next blank or CR LF, trimmed, case-normalised for `type`. Returns false (and an empty
 // name) when that name is empty.
-bool tableNameAfterMarker(const QString &statement, qsizetype markerIndex, DatabaseType type,
-                          QString *name);
+bool tableNameAfterMarker(const QString &statement, qsizetype markerIndex, DatabaseType type, QString *name);
 
 // True when the text contains "DROP DATA" (exact characters, case sensitive).
 bool containsForbiddenStatement(const QString &text);

@@ -96,20 +96,20 @@ void TestSqlLiterals::stringLiteral_data()
     QTest::newRow("rich text keeps apostrophes doubled")
         << "{\\rtf1 it's}" << 0 << DatabaseType::MSSQL << "'{\\rtf1 it''s}'";
     QTest::newRow("rich text, MySQL") << "{\\rtf1 it's}" << 0 << DatabaseType::MySQL << "'{\\\\rtf1 it''s}'";
-    QTest::newRow("RTF in upper case is no rich text") << "{\\RTF1 it's}" << 0 << DatabaseType::MSSQL
-                                                       << "'{\\RTF1 it´s}'";
+    QTest::newRow("RTF in upper case is no rich text")
+        << "{\\RTF1 it's}" << 0 << DatabaseType::MSSQL << "'{\\RTF1 it´s}'";
     QTest::newRow("backslash, MySQL") << "C:\\Temp" << 0 << DatabaseType::MySQL << "'C:\\\\Temp'";
     QTest::newRow("backslash, SQL Server") << "C:\\Temp" << 0 << DatabaseType::MSSQL << "'C:\\Temp'";
     QTest::newRow("backslash, SQLite") << "C:\\Temp" << 0 << DatabaseType::SQLite << "'C:\\Temp'";
     QTest::newRow("blanks only") << "   " << 0 << DatabaseType::MSSQL << "''";
     QTest::newRow("empty") << "" << 10 << DatabaseType::MySQL << "''";
-    QTest::newRow("trimmed of blanks and control characters") << " \t abc \r\n" << 0 << DatabaseType::MSSQL
-                                                              << "'abc'";
+    QTest::newRow("trimmed of blanks and control characters") << " \t abc \r\n"
+                                                              << 0 << DatabaseType::MSSQL << "'abc'";
     QTest::newRow("inner line breaks stay") << "a\r\nb" << 0 << DatabaseType::MSSQL << "'a\r\nb'";
     QTest::newRow("cut before doubling") << "C:\\Temp" << 3 << DatabaseType::MySQL << "'C:\\\\'";
     QTest::newRow("cut after trimming") << "  abcdef" << 3 << DatabaseType::MSSQL << "'abc'";
-    QTest::newRow("300 characters, at most 250") << QString(300, u'x') << 250 << DatabaseType::MSSQL
-                                                 << "'" + QString(250, u'x') + "'";
+    QTest::newRow("300 characters, at most 250")
+        << QString(300, u'x') << 250 << DatabaseType::MSSQL << "'" + QString(250, u'x') + "'";
     QTest::newRow("negative maximum means no limit") << "abcdef" << -1 << DatabaseType::MSSQL << "'abcdef'";
 }
 
@@ -145,16 +145,26 @@ void TestSqlLiterals::removeSpecialChars_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("folder path") << "C:\\Daten\\A 12/3.x" << "C:\\Daten\\A_12_3x";
-    QTest::newRow("drive colon kept, others replaced") << "C:a:b" << "C:a_b";
-    QTest::newRow("colon first") << ":ab" << "_ab";
-    QTest::newRow("brackets and euro") << "Preis (5€) & mehr?" << "Preis_[5E]___mehr_";
-    QTest::newRow("quotes and operators") << "a\"b'c´d`e*f+g$h|i>j<k" << "a_b_c_d_e_f_g_h_i_j_k";
-    QTest::newRow("dots and line breaks removed") << "x\r\ny.z" << "xyz";
-    QTest::newRow("umlauts stay") << "Prüfzettel Öl" << "Prüfzettel_Öl";
-    QTest::newRow("single character is cleaned too") << "/" << "_";
-    QTest::newRow("single dot") << "." << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("folder path") << "C:\\Daten\\A 12/3.x"
+                                 << "C:\\Daten\\A_12_3x";
+    QTest::newRow("drive colon kept, others replaced") << "C:a:b"
+                                                       << "C:a_b";
+    QTest::newRow("colon first") << ":ab"
+                                 << "_ab";
+    QTest::newRow("brackets and euro") << "Preis (5€) & mehr?"
+                                       << "Preis_[5E]___mehr_";
+    QTest::newRow("quotes and operators") << "a\"b'c´d`e*f+g$h|i>j<k"
+                                          << "a_b_c_d_e_f_g_h_i_j_k";
+    QTest::newRow("dots and line breaks removed") << "x\r\ny.z"
+                                                  << "xyz";
+    QTest::newRow("umlauts stay") << "Prüfzettel Öl"
+                                  << "Prüfzettel_Öl";
+    QTest::newRow("single character is cleaned too") << "/"
+                                                     << "_";
+    QTest::newRow("single dot") << "."
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestSqlLiterals::removeSpecialChars()
@@ -176,7 +186,8 @@ void TestSqlLiterals::listFolderFiles()
 
     QStringList names = ::listFolderFiles(dir.path(), QStringLiteral("*.fr3"));
     names.sort();
-    QCOMPARE(names, QStringList({QStringLiteral(".hidden.fr3"), QStringLiteral("B.FR3"), QStringLiteral("a.fr3")}));
+    QCOMPARE(names,
+             QStringList({QStringLiteral(".hidden.fr3"), QStringLiteral("B.FR3"), QStringLiteral("a.fr3")}));
     QVERIFY(::listFolderFiles(dir.filePath(QStringLiteral("missing")), QStringLiteral("*")).isEmpty());
 }
 
@@ -213,8 +224,9 @@ void TestSqlLiterals::fileExistsInFolder()
     QCOMPARE(dialogs.messages().size(), 2);
     QCOMPARE(dialogs.messages().at(1).kind, MessageKind::Error);
     QVERIFY(!dialogs.messages().at(1).soundBefore);
-    QCOMPARE(dialogs.messages().at(1).text,
-             QStringLiteral("Fehler bei der Datei-Prüfung in einem Verzeichnis:\r\nKein Datei-Name angegeben!"));
+    QCOMPARE(
+        dialogs.messages().at(1).text,
+        QStringLiteral("Fehler bei der Datei-Prüfung in einem Verzeichnis:\r\nKein Datei-Name angegeben!"));
     QCOMPARE(dialogs.messages().at(1).buttons, DialogButtons(DialogButton::Ok));
 }
 

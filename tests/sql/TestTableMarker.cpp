@@ -33,10 +33,11 @@ void TestTableMarker::applyTablePrefix_data()
 
     QTest::newRow("delete") << mssql << dbo << "delete from ~spoolex where ID=7"
                             << "delete from dbo.SPOOLEX where ID=7";
-    QTest::newRow("join keeps table context")
-        << mssql << dbo
-        << "select ... from ~MARTEINZ MARTEINZ left outer join ~MART MART on MART.ARTNR = MARTEINZ.ARTNR where ..."
-        << "select ... from dbo.MARTEINZ MARTEINZ left outer join dbo.MART MART on MART.ARTNR = MARTEINZ.ARTNR where ...";
+    QTest::newRow("join keeps table context") << mssql << dbo
+                                              << "select ... from ~MARTEINZ MARTEINZ left outer join ~MART "
+                                                 "MART on MART.ARTNR = MARTEINZ.ARTNR where ..."
+                                              << "select ... from dbo.MARTEINZ MARTEINZ left outer join "
+                                                 "dbo.MART MART on MART.ARTNR = MARTEINZ.ARTNR where ...";
     QTest::newRow("tilde in a value after SET")
         << mssql << dbo << "update ~SPOOLEX set HINWEIS='a~b' where ID=3"
         << "update dbo.SPOOLEX set HINWEIS='a~b' where ID=3";
@@ -45,37 +46,46 @@ void TestTableMarker::applyTablePrefix_data()
         << "SELECT * FROM dbo.SPOOLEX WHERE HINWEIS='~x' and 0 = 1";
     QTest::newRow("empty prefix, upper case") << mssql << QString() << "SELECT * FROM ~spoolex"
                                               << "SELECT * FROM SPOOLEX";
-    QTest::newRow("empty prefix, MySQL lower case") << DatabaseType::MySQL << QString() << "SELECT * FROM ~SPOOLEX"
-                                                    << "SELECT * FROM spoolex";
-    QTest::newRow("SQLite like every non-MySQL type") << DatabaseType::SQLite << QString()
-                                                      << "select * from ~tarparam where 1=1"
-                                                      << "select * from TARPARAM where 1=1";
-    QTest::newRow("Oracle upper case") << DatabaseType::Oracle << QStringLiteral("OWNER.")
-                                       << "select * from ~mart" << "select * from OWNER.MART";
+    QTest::newRow("empty prefix, MySQL lower case")
+        << DatabaseType::MySQL << QString() << "SELECT * FROM ~SPOOLEX"
+        << "SELECT * FROM spoolex";
+    QTest::newRow("SQLite like every non-MySQL type")
+        << DatabaseType::SQLite << QString() << "select * from ~tarparam where 1=1"
+        << "select * from TARPARAM where 1=1";
+    QTest::newRow("Oracle upper case")
+        << DatabaseType::Oracle << QStringLiteral("OWNER.") << "select * from ~mart"
+        << "select * from OWNER.MART";
     QTest::newRow("several tables after one FROM") << mssql << dbo << "SELECT * FROM ~A, ~B WHERE A.X = B.X"
                                                    << "SELECT * FROM dbo.A, dbo.B WHERE A.X = B.X";
-    QTest::newRow("count with blanks") << mssql << dbo << "SELECT count( * ) as A FROM ~SPOOLEX WHERE PRINTSTATUS=2"
-                                       << "SELECT count( * ) as A FROM dbo.SPOOLEX WHERE PRINTSTATUS=2";
-    QTest::newRow("marker followed by a blank gives the prefix alone")
-        << mssql << dbo << "SELECT * FROM ~ X" << "SELECT * FROM dbo. X";
+    QTest::newRow("count with blanks")
+        << mssql << dbo << "SELECT count( * ) as A FROM ~SPOOLEX WHERE PRINTSTATUS=2"
+        << "SELECT count( * ) as A FROM dbo.SPOOLEX WHERE PRINTSTATUS=2";
+    QTest::newRow("marker followed by a blank gives the prefix alone") << mssql << dbo << "SELECT * FROM ~ X"
+                                                                       << "SELECT * FROM dbo. X";
     QTest::newRow("marker before any keyword stays") << mssql << dbo << "delete ~SPOOLEX where ID=1"
                                                      << "delete ~SPOOLEX where ID=1";
     QTest::newRow("the last character is never examined") << mssql << dbo << "SELECT * FROM ~"
                                                           << "SELECT * FROM ~";
-    QTest::newRow("second-last character is") << mssql << dbo << "SELECT * FROM ~A" << "SELECT * FROM dbo.A";
+    QTest::newRow("second-last character is") << mssql << dbo << "SELECT * FROM ~A"
+                                              << "SELECT * FROM dbo.A";
     QTest::newRow("insert, VALUES on its own line")
         << DatabaseType::MySQL << QString()
         << "INSERT INTO ~TARPARAM\r\n(PARAMNAME, PARAMVARIANTE)\r\nVALUES\r\n('a~b',\r\n'~c')"
         << "INSERT INTO tarparam\r\n(PARAMNAME, PARAMVARIANTE)\r\nVALUES\r\n('a~b',\r\n'~c')";
     QTest::newRow("keyword at line start and line break ends the name")
-        << mssql << dbo << "SELECT *\r\nFROM ~SPOOLEX\r\nWHERE X='~'" << "SELECT *\r\nFROM dbo.SPOOLEX\r\nWHERE X='~'";
+        << mssql << dbo << "SELECT *\r\nFROM ~SPOOLEX\r\nWHERE X='~'"
+        << "SELECT *\r\nFROM dbo.SPOOLEX\r\nWHERE X='~'";
     QTest::newRow("table name on its own line")
-        << mssql << dbo << "UPDATE\r\n~spoolex\r\nSET A='~'\r\nWHERE ID=1" << "UPDATE\r\ndbo.SPOOLEX\r\nSET A='~'\r\nWHERE ID=1";
-    QTest::newRow("UPDATE matches inside a word") << mssql << dbo << "XUPDATE ~a" << "XUPDATE dbo.A";
+        << mssql << dbo << "UPDATE\r\n~spoolex\r\nSET A='~'\r\nWHERE ID=1"
+        << "UPDATE\r\ndbo.SPOOLEX\r\nSET A='~'\r\nWHERE ID=1";
+    QTest::newRow("UPDATE matches inside a word") << mssql << dbo << "XUPDATE ~a"
+                                                  << "XUPDATE dbo.A";
     QTest::newRow("sub-select after SET switches on again")
         << mssql << dbo << "update ~A set X=(select Y from ~B) where Z='~C'"
         << "update dbo.A set X=(select Y from dbo.B) where Z='~C'";
-    QTest::newRow("punctuation belongs to the name, a marker in it is met again") << mssql << dbo << "select * from ~a,~b" << "select * from dbo.A,dbo.B";
+    QTest::newRow("punctuation belongs to the name, a marker in it is met again")
+        << mssql << dbo << "select * from ~a,~b"
+        << "select * from dbo.A,dbo.B";
     QTest::newRow("keywords in any case") << mssql << dbo << "sElEcT * fRoM ~x wHeRe y='~'"
                                           << "sElEcT * fRoM dbo.X wHeRe y='~'";
     QTest::newRow("begin ends table context") << mssql << dbo << "x CREATE TRIGGER ~t begin ~u"
@@ -84,8 +94,10 @@ void TestTableMarker::applyTablePrefix_data()
                                              << "select * from PRÜFZETTEL";
     QTest::newRow("a sharp s keeps its length") << mssql << QString() << "select * from ~straße"
                                                 << "select * from STRAßE";
-    QTest::newRow("no marker, nothing changes") << mssql << dbo << "SELECT 1" << "SELECT 1";
-    QTest::newRow("empty statement") << mssql << dbo << "" << "";
+    QTest::newRow("no marker, nothing changes") << mssql << dbo << "SELECT 1"
+                                                << "SELECT 1";
+    QTest::newRow("empty statement") << mssql << dbo << ""
+                                     << "";
 }
 
 void TestTableMarker::applyTablePrefix()
@@ -114,10 +126,12 @@ void TestTableMarker::rewriteKeepsQueryLines()
         void questionSound() override {}
         void setBusy(bool) override {}
     } dialogs;
-    SqlGateway gateway(SqlContext{DatabaseType::MSSQL, QStringLiteral("dbo.")}, dialogs, QStringLiteral("none"));
+    SqlGateway gateway(SqlContext{DatabaseType::MSSQL, QStringLiteral("dbo.")}, dialogs,
+                       QStringLiteral("none"));
     gateway.applyTablePrefix(query);
-    QCOMPARE(query.lines(), QStringList({QStringLiteral("SELECT PARAMNAME FROM dbo.TARPARAM"),
-                                         QStringLiteral("WHERE X = '~'"), QString(), QStringLiteral("AND Y = 1")}));
+    QCOMPARE(query.lines(),
+             QStringList({QStringLiteral("SELECT PARAMNAME FROM dbo.TARPARAM"),
+                          QStringLiteral("WHERE X = '~'"), QString(), QStringLiteral("AND Y = 1")}));
 }
 
 void TestTableMarker::tableNameAfterMarker_data()
@@ -134,7 +148,8 @@ void TestTableMarker::tableNameAfterMarker_data()
     QTest::newRow("blank after marker") << DatabaseType::MSSQL << "from ~ x" << false << "";
     QTest::newRow("line break after marker") << DatabaseType::MSSQL << "from ~\r\nx" << false << "";
     QTest::newRow("marker at the end") << DatabaseType::MSSQL << "from ~" << false << "";
-    QTest::newRow("control characters trimmed") << DatabaseType::MSSQL << "from ~\tmart\t where" << true << "MART";
+    QTest::newRow("control characters trimmed")
+        << DatabaseType::MSSQL << "from ~\tmart\t where" << true << "MART";
 }
 
 void TestTableMarker::tableNameAfterMarker()
