@@ -1,0 +1,61 @@
+#include "app/AppMode.h"
+
+#include "config/StartupConfigReader.h"
+#include "db/DatabaseConnection.h"
+#include "platform/ConsoleDialogs.h"
+#include "platform/Folders.h"
+#include "platform/ProgramVersion.h"
+#include "platform/SystemNames.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+// Without a display Qt would abort; the checks draw nothing on screen.
+void chooseOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+} // namespace
+
+// Runs the start-up steps that exist so far with console dialogs and reports each result on
+// its own line; exit code 0 when the database connection is open.
+int runCheck(int &argc, char **argv, const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QLatin1String("--"))) {
+            printError(QStringLiteral("Unbekannte Option: ") + argument);
+            printError(usageText());
+            return kUsageExitCode;
+        }
+    }
+#ifndef Q_OS_WIN
+    chooseOffscreenWithoutDisplay();
+#endif
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("MERIDAN Druckservice für FastReport"));
+    QGuiApplication::setApplicationVersion(programVersion());
+
+    ConsoleDialogs dialogs;
+    const StartupConfigReader reader(Folders::fromEnvironment(), SystemNames::fromSystem());
+    const StartupConfig config = reader.read(arguments, dialogs, QDate::currentDate());
+    printOut(QStringLiteral("ini: ") + config.iniPath);
+    const QString typeWord = databaseTypeWord(config.databaseType);
+    printOut(QStringLiteral("database type: ") + (typeWord.isEmpty() ? QStringLiteral("NONE") : typeWord));
+    printOut(QStringLiteral("table prefix: ") + config.tablePrefix);
+
+    DatabaseConnection connection(ConnectionSettings::fromConfig(config), config.iniPath);
+    const bool connected = connection.open(dialogs);
+    connection.applyDateFormat(config.serverTypeWord, dialogs);
+    printOut(QStringLiteral("connection: ") + connection.productConnectionString(true));
+    if (connected)
+        printOut(QStringLiteral("connected: yes"));
+    else
+        printOut(QStringLiteral("connected: no: ") + QString(connection.lastError()).replace(u'\n', u' '));
+    connection.close(dialogs);
+    return connected ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+#include "app/AppMode.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// Adding a way to run the program is adding a row here and its function.
+const AppMode kModes[] = {
+    {"--check", "[/K=Datei] [/U=Kurzname] [/P=Kennwort] [/NC] [/NU]",
+     "liest die Konfiguration, verbindet mit der Datenbank und zeigt das Ergebnis", runCheck},
+    {"--scramble", "TEXT", "gibt TEXT verschleiert aus, wie er unter [Options] DPW= eingetragen wird", runScramble},
+};
+
+void writeLine(std::FILE *stream, const QString &line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+void printOut(const QString &line)
+{
+    writeLine(stdout, line);
+}
+
+void printError(const QString &line)
+{
+    writeLine(stderr, line);
+}
+
+QString usageText()
+{
+    QString text = QStringLiteral("Aufruf:\n");
+    for (const AppMode &mode : kModes) {
+        text += QStringLiteral("  spoolex %1 %2\n      %3\n")
+                    .arg(QLatin1String(mode.option), QLatin1String(mode.synopsis), QString::fromUtf8(mode.description));
+    }
+    text += QStringLiteral("Schalter: /K=Datei (Konfigurationsdatei ohne .INI), /U=Kurzname, /P=Kennwort, "
+                           "/NC (Computername als Kurzname), /NU (Anmeldename als Kurzname)");
+    return text;
+}
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (!arguments.at(i).startsWith(QLatin1String("--")))
+            continue;
+        for (const AppMode &mode : kModes) {
+            if (arguments.at(i) == QLatin1String(mode.option)) {
+                QStringList rest = arguments;
+                rest.removeAt(i);
+                return mode.run(argc, argv, rest);
+            }
+        }
+        printError(QStringLiteral("Unbekannte Option: ") + arguments.at(i));
+        printError(usageText());
+        return kUsageExitCode;
+    }
+    // The window mode takes this place once it exists.
+    printError(usageText());
+    return kUsageExitCode;
+}
