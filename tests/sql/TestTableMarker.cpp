@@ -1,3 +1,4 @@
+#include "platform/ScriptedDialogs.h"
 #include "sql/SqlGateway.h"
 #include "sql/TableMarker.h"
 
@@ -116,16 +117,7 @@ void TestTableMarker::rewriteKeepsQueryLines()
     SqlQuery query(QStringLiteral("qry1"));
     query.setLines({QStringLiteral("SELECT PARAMNAME FROM ~TARPARAM"), QStringLiteral("WHERE X = '~'"),
                     QString(), QStringLiteral("AND Y = 1")});
-    class NoDialogs : public Dialogs
-    {
-        DialogButton showMessage(MessageKind, const QString &, DialogButtons, DialogButton) override
-        {
-            return DialogButton::Ok;
-        }
-        bool inputText(const QString &, const QString &, QString &) override { return false; }
-        void questionSound() override {}
-        void setBusy(bool) override {}
-    } dialogs;
+    ScriptedDialogs dialogs;
     SqlGateway gateway(SqlContext{DatabaseType::MSSQL, QStringLiteral("dbo.")}, dialogs,
                        QStringLiteral("none"));
     gateway.applyTablePrefix(query);
