@@ -13,9 +13,10 @@ int runScramble(int &, char **, const QStringList &arguments)
     }
     const QString &password = arguments.first();
     if (password.size() > kMaxScrambledLength) {
-        printError(QStringLiteral("Das Kennwort hat mehr als %1 Zeichen; ein so langer DPW-Wert wird nicht gelesen. "
-                                  "Bitte das Kennwort unter [Options] DatabasePW= eintragen.")
-                       .arg(kMaxScrambledLength));
+        printError(
+            QStringLiteral("Das Kennwort hat mehr als %1 Zeichen; ein so langer DPW-Wert wird nicht gelesen. "
+                           "Bitte das Kennwort unter [Options] DatabasePW= eintragen.")
+                .arg(kMaxScrambledLength));
         return 1;
     }
     printOut(IniDocument::storedText(scramblePassword(password)));

@@ -11,7 +11,8 @@ namespace {
 const AppMode kModes[] = {
     {"--check", "[/K=Datei] [/U=Kurzname] [/P=Kennwort] [/NC] [/NU]",
      "liest die Konfiguration, verbindet mit der Datenbank und zeigt das Ergebnis", runCheck},
-    {"--scramble", "TEXT", "gibt TEXT verschleiert aus, wie er unter [Options] DPW= eingetragen wird", runScramble},
+    {"--scramble", "TEXT", "gibt TEXT verschleiert aus, wie er unter [Options] DPW= eingetragen wird",
+     runScramble},
 };
 
 void writeLine(std::FILE *stream, const QString &line)
@@ -39,7 +40,8 @@ QString usageText()
     QString text = QStringLiteral("Aufruf:\n");
     for (const AppMode &mode : kModes) {
         text += QStringLiteral("  spoolex %1 %2\n      %3\n")
-                    .arg(QLatin1String(mode.option), QLatin1String(mode.synopsis), QString::fromUtf8(mode.description));
+                    .arg(QLatin1String(mode.option), QLatin1String(mode.synopsis),
+                         QString::fromUtf8(mode.description));
     }
     text += QStringLiteral("Schalter: /K=Datei (Konfigurationsdatei ohne .INI), /U=Kurzname, /P=Kennwort, "
                            "/NC (Computername als Kurzname), /NU (Anmeldename als Kurzname)");

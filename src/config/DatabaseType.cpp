@@ -37,10 +37,11 @@ DatabaseType databaseTypeFromName(const QString &name, Dialogs &dialogs, bool *e
 {
     const DatabaseType type = databaseTypeForWord(name);
     if (type == DatabaseType::None) {
-        dialogs.notice(MessageKind::Plain,
-                       QStringLiteral("Fehler bei der Initialisierung des Datenbanktyps. Der Datenbanktyp \"%1\" "
-                                      "ist unzulässig. Bitte INI-Datei ändern .")
-                           .arg(upperAscii(name)));
+        dialogs.notice(
+            MessageKind::Plain,
+            QStringLiteral("Fehler bei der Initialisierung des Datenbanktyps. Der Datenbanktyp \"%1\" "
+                           "ist unzulässig. Bitte INI-Datei ändern .")
+                .arg(upperAscii(name)));
         if (endRequested)
             *endRequested = true;
     }

@@ -11,29 +11,29 @@
 // The INI keys each field comes from are named beside it.
 struct StartupConfig
 {
-    QString iniFile;            // the configuration file as located or given by /K (may be a bare name)
-    QString iniPath;            // the file that is read and written: iniFile resolved (Folders)
+    QString iniFile; // the configuration file as located or given by /K (may be a bare name)
+    QString iniPath; // the file that is read and written: iniFile resolved (Folders)
 
-    QString shortName;          // operator short name (/U, /NC, /NU); PRINTUSER of printed jobs
-    QString password;           // operator password (/P), handed to the form-print program
+    QString shortName; // operator short name (/U, /NC, /NU); PRINTUSER of printed jobs
+    QString password;  // operator password (/P), handed to the form-print program
 
-    QString appPath;            // Path/Prog, else the program folder; always ends in a separator
-    QString updatePath;         // Path/Update
-    QString formPath;           // Path/Form: root of the report-form folders
+    QString appPath;    // Path/Prog, else the program folder; always ends in a separator
+    QString updatePath; // Path/Update
+    QString formPath;   // Path/Form: root of the report-form folders
 
     QString databaseDisplayName; // Options/Database: shown to the operator; the MySQL data source name
-    QString databaseName;       // Options/DatabaseName (for SQLite: the database file)
-    QString serverName;         // Options/DatabaseServerName
-    bool useSqlUser = false;    // Options/UseSQLUser
-    QString serverTypeWord;     // Options/DatabaseDriverName upper-cased, not trimmed; default "MSSQL"
+    QString databaseName;        // Options/DatabaseName (for SQLite: the database file)
+    QString serverName;          // Options/DatabaseServerName
+    bool useSqlUser = false;     // Options/UseSQLUser
+    QString serverTypeWord;      // Options/DatabaseDriverName upper-cased, not trimmed; default "MSSQL"
     DatabaseType databaseType = DatabaseType::None; // Options/DatabaseDriverName
-    QString tablePrefix;        // Options/DatabaseTblPrefix, normalised
-    QString sqlUser;            // Options/DatabaseUser
-    QString sqlPassword;        // Options/DPW unscrambled, else Options/DatabasePW
-    QString odbcDriver;         // Options/OdbcDriver: ODBC driver name for SQL Server
+    QString tablePrefix;                            // Options/DatabaseTblPrefix, normalised
+    QString sqlUser;                                // Options/DatabaseUser
+    QString sqlPassword;                            // Options/DPW unscrambled, else Options/DatabasePW
+    QString odbcDriver;                             // Options/OdbcDriver: ODBC driver name for SQL Server
 
     QString programVersion;
-    QDate currentDate;          // the calendar day the polling cycle last saw
+    QDate currentDate;                                     // the calendar day the polling cycle last saw
     QString topGroupColumn = QStringLiteral("OBERGRUPPE"); // article column of the top-level group
 
     // The database type was not usable: the program ends once the start-up sequence is over.

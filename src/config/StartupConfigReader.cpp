@@ -32,7 +32,8 @@ StartupConfigReader::StartupConfigReader(Folders folders, SystemNames names)
 {
 }
 
-StartupConfig StartupConfigReader::read(const QStringList &arguments, Dialogs &dialogs, const QDate &today) const
+StartupConfig StartupConfigReader::read(const QStringList &arguments, Dialogs &dialogs,
+                                        const QDate &today) const
 {
     StartupConfig config;
     config.programVersion = programVersion();
@@ -95,9 +96,8 @@ void StartupConfigReader::readKeys(StartupConfig &config, const IniFile &ini, Di
     config.databaseDisplayName = ini.readString(kOptions, QStringLiteral("Database"));
     config.databaseName = ini.readString(kOptions, QStringLiteral("DatabaseName"));
     config.useSqlUser = ini.readBool(kOptions, QStringLiteral("UseSQLUser"), false);
-    config.databaseType =
-        databaseTypeFromName(ini.readString(kOptions, QStringLiteral("DatabaseDriverName")), dialogs,
-                             &config.endRequested);
+    config.databaseType = databaseTypeFromName(ini.readString(kOptions, QStringLiteral("DatabaseDriverName")),
+                                               dialogs, &config.endRequested);
     config.serverTypeWord =
         upperAscii(ini.readString(kOptions, QStringLiteral("DatabaseDriverName"), QStringLiteral("MSSQL")));
     config.serverName = ini.readString(kOptions, QStringLiteral("DatabaseServerName"));
@@ -106,5 +106,6 @@ void StartupConfigReader::readKeys(StartupConfig &config, const IniFile &ini, Di
     config.sqlPassword = unscramblePassword(ini.readString(kOptions, QStringLiteral("DPW")));
     if (config.sqlPassword.isEmpty())
         config.sqlPassword = ini.readString(kOptions, QStringLiteral("DatabasePW"));
-    config.odbcDriver = ini.readString(kOptions, QStringLiteral("OdbcDriver"), QLatin1String(kDefaultOdbcDriver));
+    config.odbcDriver =
+        ini.readString(kOptions, QStringLiteral("OdbcDriver"), QLatin1String(kDefaultOdbcDriver));
 }

@@ -13,8 +13,8 @@ QString msSqlString(const ConnectionSettings &s, bool mask)
     if (!s.useSqlUser)
         text += QStringLiteral("Integrated Security=SSPI;User ID=\"\";");
     if (!s.user.isEmpty() && s.useSqlUser)
-        text += QStringLiteral("User ID=") + s.user + QStringLiteral(";Password=") + (mask ? kMask : s.password) +
-                QStringLiteral(";");
+        text += QStringLiteral("User ID=") + s.user + QStringLiteral(";Password=") +
+                (mask ? kMask : s.password) + QStringLiteral(";");
     if (!s.databaseName.isEmpty())
         text += QStringLiteral("database=") + s.databaseName + QStringLiteral(";");
     if (!s.serverName.isEmpty())
@@ -28,8 +28,8 @@ QString mySqlDataSourceString(const ConnectionSettings &s, bool mask)
     if (!s.displayName.isEmpty())
         text += QStringLiteral("DSN=") + s.displayName + QStringLiteral(";");
     if (!s.user.isEmpty() && s.useSqlUser)
-        text += QStringLiteral("User=") + s.user + QStringLiteral(";Password=") + (mask ? kMask : s.password) +
-                QStringLiteral(";");
+        text += QStringLiteral("User=") + s.user + QStringLiteral(";Password=") +
+                (mask ? kMask : s.password) + QStringLiteral(";");
     return text;
 }
 
@@ -42,8 +42,8 @@ QString mySqlDriverString(const ConnectionSettings &s, bool mask)
         text += QStringLiteral("DATABASE=") + s.databaseName + QStringLiteral(";");
     // In this variant the user is given whatever UseSQLUser says.
     if (!s.user.isEmpty())
-        text += QStringLiteral("USER=") + s.user + QStringLiteral(";PASSWORD=") + (mask ? kMask : s.password) +
-                QStringLiteral(";");
+        text += QStringLiteral("USER=") + s.user + QStringLiteral(";PASSWORD=") +
+                (mask ? kMask : s.password) + QStringLiteral(";");
     return text + QStringLiteral("OPTION=3;");
 }
 
@@ -99,7 +99,8 @@ QString odbcConnectionString(const ConnectionSettings &s, MySqlVariant variant)
 {
     QStringList pieces;
     if (s.type == DatabaseType::MSSQL) {
-        pieces << QStringLiteral("DRIVER={") + QString(s.odbcDriver).replace(QStringLiteral("}"), QStringLiteral("}}")) +
+        pieces << QStringLiteral("DRIVER={") +
+                      QString(s.odbcDriver).replace(QStringLiteral("}"), QStringLiteral("}}")) +
                       QStringLiteral("}");
         pieces << QStringLiteral("Language=German");
         if (!s.useSqlUser)

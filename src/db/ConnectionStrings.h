@@ -6,7 +6,11 @@
 #include <QStringList>
 
 // MySQL is reached through a data source name first; when that fails, through the driver.
-enum class MySqlVariant { DataSource = 0, Driver = 1 };
+enum class MySqlVariant
+{
+    DataSource = 0,
+    Driver = 1
+};
 
 // The connection string in the product family's own notation (OLE DB providers SQLOLEDB and
 // MSDASQL). It is what sites know from their other programs and what the operator is shown;

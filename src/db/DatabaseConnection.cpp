@@ -22,7 +22,8 @@ QString errorText(const QSqlError &error)
 } // namespace
 
 DatabaseConnection::DatabaseConnection(ConnectionSettings settings, QString iniPath, QString connectionName)
-    : m_settings(std::move(settings)), m_iniPath(std::move(iniPath)), m_connectionName(std::move(connectionName))
+    : m_settings(std::move(settings)), m_iniPath(std::move(iniPath)),
+      m_connectionName(std::move(connectionName))
 {
 }
 
@@ -82,9 +83,10 @@ bool DatabaseConnection::openMsSql(Dialogs &dialogs)
     if (openOdbc(::odbcConnectionString(m_settings, MySqlVariant::DataSource)))
         return true;
     // The operator's answer changes nothing: start-up goes on either way.
-    dialogs.showMessage(MessageKind::Warning,
-                        QStringLiteral("PROBLEM: Die ADO-Verbindung mit der Datenbank konnte nicht hergestellt werden!"),
-                        DialogButton::Yes | DialogButton::No, DialogButton::No);
+    dialogs.showMessage(
+        MessageKind::Warning,
+        QStringLiteral("PROBLEM: Die ADO-Verbindung mit der Datenbank konnte nicht hergestellt werden!"),
+        DialogButton::Yes | DialogButton::No, DialogButton::No);
     return false;
 }
 
@@ -134,7 +136,8 @@ bool DatabaseConnection::openCurrent()
     const QString driver = sqlite ? kSqliteDriver : kOdbcDriver;
     // Opening would silently create an empty database in place of a missing one.
     if (sqlite && !QFileInfo(m_settings.databaseName).isFile()) {
-        m_lastError = QStringLiteral("Die Datenbankdatei %1 ist nicht vorhanden.").arg(m_settings.databaseName);
+        m_lastError =
+            QStringLiteral("Die Datenbankdatei %1 ist nicht vorhanden.").arg(m_settings.databaseName);
         return false;
     }
     {
@@ -145,8 +148,9 @@ bool DatabaseConnection::openCurrent()
             QSqlDatabase::removeDatabase(m_connectionName);
         }
     }
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? database()
-                                                                : QSqlDatabase::addDatabase(driver, m_connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? database()
+                          : QSqlDatabase::addDatabase(driver, m_connectionName);
     db.close();
     if (!db.isValid()) {
         m_lastError = QStringLiteral("Der Datenbanktreiber %1 ist nicht verfügbar.").arg(driver);
@@ -181,7 +185,8 @@ void DatabaseConnection::warnConnectError(Dialogs &dialogs)
 {
     dialogs.questionSound();
     dialogs.notice(MessageKind::Warning,
-                   QStringLiteral("Beim Verbinden mit der Datenbank  ist ein Fehler aufgetreten.\n\n") + m_lastError);
+                   QStringLiteral("Beim Verbinden mit der Datenbank  ist ein Fehler aufgetreten.\n\n") +
+                       m_lastError);
 }
 
 bool DatabaseConnection::runSessionSetup(QString *error)
@@ -203,12 +208,14 @@ void DatabaseConnection::applyDateFormat(const QString &serverTypeWord, Dialogs 
     m_dateFormatDmy = true;
     QString error;
     if (!isOpen()) {
-        error = m_lastError.isEmpty() ? QStringLiteral("Die Verbindung zur Datenbank ist nicht offen.") : m_lastError;
+        error = m_lastError.isEmpty() ? QStringLiteral("Die Verbindung zur Datenbank ist nicht offen.")
+                                      : m_lastError;
     } else if (runSessionSetup(&error)) {
         return;
     }
     dialogs.questionSound();
-    dialogs.notice(MessageKind::Warning, QStringLiteral("Beim SQL-Init ist ein Fehler aufgetreten.\n\n") + error);
+    dialogs.notice(MessageKind::Warning,
+                   QStringLiteral("Beim SQL-Init ist ein Fehler aufgetreten.\n\n") + error);
 }
 
 bool DatabaseConnection::reopen(QString *error)
@@ -216,7 +223,8 @@ bool DatabaseConnection::reopen(QString *error)
     const bool canOpen = m_settings.type == DatabaseType::SQLite || !m_odbcString.isEmpty();
     if (!canOpen) {
         if (error)
-            *error = m_lastError.isEmpty() ? QStringLiteral("Es wurde noch keine Verbindung aufgebaut.") : m_lastError;
+            *error = m_lastError.isEmpty() ? QStringLiteral("Es wurde noch keine Verbindung aufgebaut.")
+                                           : m_lastError;
         return false;
     }
     if (!openCurrent()) {

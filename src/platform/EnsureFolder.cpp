@@ -12,7 +12,7 @@ bool ensureFolder(const QString &path, Dialogs &dialogs)
     if (!path.isEmpty() && QDir().mkdir(path))
         return true;
     dialogs.questionSound();
-    dialogs.notice(MessageKind::Warning,
-                   QStringLiteral("Das Verzeichnis ") + path + QStringLiteral("\n konnte nicht angelegt werden!"));
+    dialogs.notice(MessageKind::Warning, QStringLiteral("Das Verzeichnis ") + path +
+                                             QStringLiteral("\n konnte nicht angelegt werden!"));
     return false;
 }

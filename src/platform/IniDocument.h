@@ -13,7 +13,12 @@
 class IniDocument
 {
 public:
-    enum class Encoding { Utf8, Windows1252, Utf16LE };
+    enum class Encoding
+    {
+        Utf8,
+        Windows1252,
+        Utf16LE
+    };
 
     static IniDocument parse(const QByteArray &bytes);
     QByteArray serialize() const;
@@ -43,9 +48,9 @@ public:
 private:
     struct Line
     {
-        QString text;    // decoded content without the line end
-        QByteArray raw;  // content bytes as read (byte encodings only)
-        QString eol;     // "\r\n", "\n" or "" for a last line without line end
+        QString text;   // decoded content without the line end
+        QByteArray raw; // content bytes as read (byte encodings only)
+        QString eol;    // "\r\n", "\n" or "" for a last line without line end
         bool dirty = false;
     };
 

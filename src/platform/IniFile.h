@@ -67,7 +67,12 @@ public:
 private:
     struct Operation
     {
-        enum Kind { Set, RemoveKey, RemoveSection } kind;
+        enum Kind
+        {
+            Set,
+            RemoveKey,
+            RemoveSection
+        } kind;
         QString section;
         QString key;
         QString value;

@@ -33,8 +33,9 @@ QByteArray readAll(const QString &path)
 
 QByteArray mariaDbIni(const QString &dataSource, const QString &password)
 {
-    return QStringLiteral("[Options]\r\nDatabaseDriverName=MYSQL\r\nDatabase=%1\r\nDatabaseServerName=%2:%3\r\n"
-                          "DatabaseName=%4\r\nUseSQLUser=1\r\nDatabaseUser=%5\r\nDPW=%6\r\n")
+    return QStringLiteral(
+               "[Options]\r\nDatabaseDriverName=MYSQL\r\nDatabase=%1\r\nDatabaseServerName=%2:%3\r\n"
+               "DatabaseName=%4\r\nUseSQLUser=1\r\nDatabaseUser=%5\r\nDPW=%6\r\n")
         .arg(dataSource, TestEnv::value("SPOOLEX_TEST_MYSQL_HOST"), TestEnv::value("SPOOLEX_TEST_MYSQL_PORT"),
              TestEnv::value("SPOOLEX_TEST_MYSQL_DB"), TestEnv::value("SPOOLEX_TEST_MYSQL_USER"),
              IniDocument::storedText(scramblePassword(password)))
@@ -141,7 +142,8 @@ void TestAppCli::scrambleRoundTrip()
     // The printed text, written after DPW=, gives back the password.
     const QString ini = m_dir->filePath(QStringLiteral("x.ini"));
     QVERIFY(writeAll(ini, "[Options]\nDPW=" + result.out.first().toUtf8() + "\n"));
-    QCOMPARE(unscramblePassword(IniFile(ini).readString(QStringLiteral("Options"), QStringLiteral("DPW"))), password);
+    QCOMPARE(unscramblePassword(IniFile(ini).readString(QStringLiteral("Options"), QStringLiteral("DPW"))),
+             password);
 }
 
 void TestAppCli::scrambleTooLong()
@@ -159,7 +161,8 @@ void TestAppCli::checkWithoutConfiguration()
     QCOMPARE(result.out.value(0), QStringLiteral("ini: ") + windowsDir() + QStringLiteral("/KELVOR.INI"));
     QCOMPARE(result.out.value(1), QStringLiteral("database type: NONE"));
     QVERIFY(result.out.value(4).startsWith(QStringLiteral("connected: no: ")));
-    QVERIFY2(result.err.contains(QStringLiteral("Der Datenbanktyp \"\" ist unzulässig")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral("Der Datenbanktyp \"\" ist unzulässig")),
+             qPrintable(result.err));
 }
 
 void TestAppCli::checkSqlite()
@@ -172,13 +175,16 @@ void TestAppCli::checkSqlite()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("schema"));
     // A relative file name is found beside the configuration file.
-    QVERIFY(writeAll(windowsDir() + QStringLiteral("/Lager.INI"),
-                     "[Options]\r\nDatabaseDriverName=sqlite\r\nDatabaseName=lager.db\r\nDatabaseTblPrefix= . \r\n"));
-    const Run result = run({QStringLiteral("--check"), QStringLiteral("/k=Lager"), QStringLiteral("/U=Meier")});
-    QCOMPARE(result.out, (QStringList{QStringLiteral("ini: ") + windowsDir() + QStringLiteral("/Lager.INI"),
-                                      QStringLiteral("database type: SQLITE"), QStringLiteral("table prefix: "),
-                                      QStringLiteral("connection: Data Source=") + file + QStringLiteral(";"),
-                                      QStringLiteral("connected: yes")}));
+    QVERIFY(writeAll(
+        windowsDir() + QStringLiteral("/Lager.INI"),
+        "[Options]\r\nDatabaseDriverName=sqlite\r\nDatabaseName=lager.db\r\nDatabaseTblPrefix= . \r\n"));
+    const Run result =
+        run({QStringLiteral("--check"), QStringLiteral("/k=Lager"), QStringLiteral("/U=Meier")});
+    QCOMPARE(result.out,
+             (QStringList{QStringLiteral("ini: ") + windowsDir() + QStringLiteral("/Lager.INI"),
+                          QStringLiteral("database type: SQLITE"), QStringLiteral("table prefix: "),
+                          QStringLiteral("connection: Data Source=") + file + QStringLiteral(";"),
+                          QStringLiteral("connected: yes")}));
     QCOMPARE(result.exitCode, 0);
 }
 
@@ -192,15 +198,15 @@ void TestAppCli::checkMariaDb_data()
 
     const QString dsn = TestEnv::value("SPOOLEX_TEST_DSN");
     const QString password = TestEnv::value("SPOOLEX_TEST_MYSQL_PASSWORD");
-    const QString driverString = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=%1:%2;DATABASE=%3;USER=%4;"
-                                                "PASSWORD=***;OPTION=3;")
-                                     .arg(TestEnv::value("SPOOLEX_TEST_MYSQL_HOST"),
-                                          TestEnv::value("SPOOLEX_TEST_MYSQL_PORT"),
-                                          TestEnv::value("SPOOLEX_TEST_MYSQL_DB"),
-                                          TestEnv::value("SPOOLEX_TEST_MYSQL_USER"));
+    const QString driverString =
+        QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=%1:%2;DATABASE=%3;USER=%4;"
+                       "PASSWORD=***;OPTION=3;")
+            .arg(TestEnv::value("SPOOLEX_TEST_MYSQL_HOST"), TestEnv::value("SPOOLEX_TEST_MYSQL_PORT"),
+                 TestEnv::value("SPOOLEX_TEST_MYSQL_DB"), TestEnv::value("SPOOLEX_TEST_MYSQL_USER"));
     QTest::newRow("through the data source")
         << dsn << password
-        << QStringLiteral("Provider=MSDASQL;DSN=%1;User=%2;Password=***;").arg(dsn, TestEnv::value("SPOOLEX_TEST_MYSQL_USER"))
+        << QStringLiteral("Provider=MSDASQL;DSN=%1;User=%2;Password=***;")
+               .arg(dsn, TestEnv::value("SPOOLEX_TEST_MYSQL_USER"))
         << "connected: yes" << false;
     QTest::newRow("through the driver") << "KeineDSN" << password << driverString << "connected: yes" << true;
     QTest::newRow("wrong password") << dsn << "falsch" << driverString << "connected: no: " << false;
@@ -225,8 +231,10 @@ void TestAppCli::checkMariaDb()
     QCOMPARE(result.exitCode, connected == QLatin1String("connected: yes") ? 0 : 1);
     QVERIFY(!result.out.join(u'\n').contains(password) || password == QLatin1String("falsch"));
     if (result.exitCode != 0) {
-        QVERIFY2(result.out.value(4).contains(QStringLiteral("Access denied")), qPrintable(result.out.value(4)));
-        QVERIFY(result.err.contains(QStringLiteral("Warnung: Beim Verbinden mit der Datenbank  ist ein Fehler")));
+        QVERIFY2(result.out.value(4).contains(QStringLiteral("Access denied")),
+                 qPrintable(result.out.value(4)));
+        QVERIFY(
+            result.err.contains(QStringLiteral("Warnung: Beim Verbinden mit der Datenbank  ist ein Fehler")));
     }
     QCOMPARE(readAll(iniPath), variantWritten ? ini + "MySQLConncetionVariante=1\r\n" : ini);
 }

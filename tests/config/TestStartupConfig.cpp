@@ -12,8 +12,8 @@
 
 namespace {
 
-const QString kTypeMessage = QStringLiteral(
-    "Fehler bei der Initialisierung des Datenbanktyps. Der Datenbanktyp \"%1\" ist unzulässig. Bitte INI-Datei ändern .");
+const QString kTypeMessage = QStringLiteral("Fehler bei der Initialisierung des Datenbanktyps. Der "
+                                            "Datenbanktyp \"%1\" ist unzulässig. Bitte INI-Datei ändern .");
 
 SystemNames testNames()
 {
@@ -116,26 +116,45 @@ void TestStartupConfig::commandLine_data()
     QTest::addColumn<QString>("password");
 
     const QString located = QStringLiteral("KELVOR.INI");
-    QTest::newRow("no switches") << QStringList{} << located << "" << "";
-    QTest::newRow("/k=Test: lower case switch, value case kept") << QStringList{"/k=Test"} << "Test.INI" << ""
+    QTest::newRow("no switches") << QStringList{} << located << ""
+                                 << "";
+    QTest::newRow("/k=Test: lower case switch, value case kept") << QStringList{"/k=Test"} << "Test.INI"
+                                                                 << ""
                                                                  << "";
-    QTest::newRow("/KX: value starts at the fourth character") << QStringList{"/KX"} << ".INI" << "" << "";
-    QTest::newRow("/K with a folder") << QStringList{"/K=C:\\Daten\\Filiale"} << "C:\\Daten\\Filiale.INI" << ""
+    QTest::newRow("/KX: value starts at the fourth character") << QStringList{"/KX"} << ".INI"
+                                                               << ""
+                                                               << "";
+    QTest::newRow("/K with a folder") << QStringList{"/K=C:\\Daten\\Filiale"} << "C:\\Daten\\Filiale.INI"
+                                      << ""
                                       << "";
-    QTest::newRow("/K value cut at 255") << QStringList{"/K=" + QString(300, u'x')} << QString(255, u'x') + ".INI"
-                                         << "" << "";
-    QTest::newRow("/U") << QStringList{"/U=Meier"} << located << "Meier" << "";
-    QTest::newRow("/U cut at ten") << QStringList{"/U=ABCDEFGHIJKL"} << located << "ABCDEFGHIJ" << "";
-    QTest::newRow("/U any third character") << QStringList{"/u:meier"} << located << "meier" << "";
-    QTest::newRow("/P= gives one blank") << QStringList{"/P="} << located << "" << " ";
-    QTest::newRow("/P cut at ten") << QStringList{"/p=Geheimnis123"} << located << "" << "Geheimnis1";
-    QTest::newRow("/NC: computer name, at most 15") << QStringList{"/NC"} << located << "LAGER-PC-HALLE-" << "";
-    QTest::newRow("/NU: login name") << QStringList{"/nu"} << located << "mmeier" << "";
-    QTest::newRow("/U=Meier /NC: the later wins") << QStringList{"/U=Meier", "/NC"} << located
-                                                   << "LAGER-PC-HALLE-" << "";
-    QTest::newRow("/NC /U=Meier: the later wins") << QStringList{"/NC", "/U=Meier"} << located << "Meier" << "";
-    QTest::newRow("other arguments ignored") << QStringList{"Meier", "-U=x", "K=y"} << located << "" << "";
-    QTest::newRow("all switches") << QStringList{"/K=a", "/U=b", "/P=c"} << "a.INI" << "b" << "c";
+    QTest::newRow("/K value cut at 255")
+        << QStringList{"/K=" + QString(300, u'x')} << QString(255, u'x') + ".INI"
+        << ""
+        << "";
+    QTest::newRow("/U") << QStringList{"/U=Meier"} << located << "Meier"
+                        << "";
+    QTest::newRow("/U cut at ten") << QStringList{"/U=ABCDEFGHIJKL"} << located << "ABCDEFGHIJ"
+                                   << "";
+    QTest::newRow("/U any third character") << QStringList{"/u:meier"} << located << "meier"
+                                            << "";
+    QTest::newRow("/P= gives one blank") << QStringList{"/P="} << located << ""
+                                         << " ";
+    QTest::newRow("/P cut at ten") << QStringList{"/p=Geheimnis123"} << located << ""
+                                   << "Geheimnis1";
+    QTest::newRow("/NC: computer name, at most 15") << QStringList{"/NC"} << located << "LAGER-PC-HALLE-"
+                                                    << "";
+    QTest::newRow("/NU: login name") << QStringList{"/nu"} << located << "mmeier"
+                                     << "";
+    QTest::newRow("/U=Meier /NC: the later wins")
+        << QStringList{"/U=Meier", "/NC"} << located << "LAGER-PC-HALLE-"
+        << "";
+    QTest::newRow("/NC /U=Meier: the later wins") << QStringList{"/NC", "/U=Meier"} << located << "Meier"
+                                                  << "";
+    QTest::newRow("other arguments ignored") << QStringList{"Meier", "-U=x", "K=y"} << located << ""
+                                             << "";
+    QTest::newRow("all switches") << QStringList{"/K=a", "/U=b", "/P=c"} << "a.INI"
+                                  << "b"
+                                  << "c";
 }
 
 void TestStartupConfig::commandLine()
@@ -227,45 +246,72 @@ void TestStartupConfig::configKeys_data()
     QTest::newRow("Prog gets a separator") << QByteArray("[Path]\nProg=/opt/meridan") << "appPath"
                                            << "/opt/meridan" + sep;
     QTest::newRow("Prog ending in a separator gets another")
-        << QByteArray("[Path]\nProg=/opt/meridan/") << "appPath" << "/opt/meridan/" + sep;
+        << QByteArray("[Path]\nProg=/opt/meridan/") << "appPath"
+        << "/opt/meridan/" + sep;
     QTest::newRow("Windows Prog kept as given") << QByteArray("[Path]\nProg=C:\\Meridan\\") << "appPath"
                                                 << "C:\\Meridan\\" + sep;
-    QTest::newRow("Update") << QByteArray("[Path]\nUpdate=\\\\srv\\update") << "updatePath" << "\\\\srv\\update";
-    QTest::newRow("Form present but empty is empty") << QByteArray("[Path]\nForm=") << "formPath" << "";
-    QTest::newRow("type word") << QByteArray("DatabaseDriverName=MySql") << "type" << "MYSQL";
-    QTest::newRow("type word kept upper-cased") << QByteArray("DatabaseDriverName=MySql") << "typeWord" << "MYSQL";
+    QTest::newRow("Update") << QByteArray("[Path]\nUpdate=\\\\srv\\update") << "updatePath"
+                            << "\\\\srv\\update";
+    QTest::newRow("Form present but empty is empty") << QByteArray("[Path]\nForm=") << "formPath"
+                                                     << "";
+    QTest::newRow("type word") << QByteArray("DatabaseDriverName=MySql") << "type"
+                               << "MYSQL";
+    QTest::newRow("type word kept upper-cased") << QByteArray("DatabaseDriverName=MySql") << "typeWord"
+                                                << "MYSQL";
     QTest::newRow("blanks in the file are trimmed by the INI rules")
-        << QByteArray("DatabaseDriverName=  mssql  ") << "typeWord" << "MSSQL";
-    QTest::newRow("quoted \" mssql \" selects SQL Server") << QByteArray("DatabaseDriverName=\" mssql \"") << "type"
-                                                          << "MSSQL";
+        << QByteArray("DatabaseDriverName=  mssql  ") << "typeWord"
+        << "MSSQL";
+    QTest::newRow("quoted \" mssql \" selects SQL Server")
+        << QByteArray("DatabaseDriverName=\" mssql \"") << "type"
+        << "MSSQL";
     QTest::newRow("quoted \" mssql \" keeps its blanks in the type word")
-        << QByteArray("DatabaseDriverName=\" mssql \"") << "typeWord" << " MSSQL ";
-    QTest::newRow("SQLITE is our embedded default") << QByteArray("DatabaseDriverName=sqlite") << "type" << "SQLITE";
-    QTest::newRow("ORACLE accepted") << QByteArray("DatabaseDriverName=Oracle") << "type" << "ORACLE";
-    QTest::newRow("INTERBASE accepted") << QByteArray("DatabaseDriverName=interbase") << "type" << "INTERBASE";
-    QTest::newRow("known type does not end") << QByteArray("DatabaseDriverName=MSSQL") << "end" << "false";
-    QTest::newRow("UseSQLUser 1") << QByteArray("UseSQLUser=1") << "useSqlUser" << "true";
-    QTest::newRow("UseSQLUser empty gives 0") << QByteArray("UseSQLUser=") << "useSqlUser" << "false";
-    QTest::newRow("UseSQLUser word gives 0") << QByteArray("UseSQLUser=ja") << "useSqlUser" << "false";
-    QTest::newRow("DatabaseUser missing is USER") << QByteArray("UseSQLUser=1") << "user" << "USER";
-    QTest::newRow("DatabaseUser present but empty") << QByteArray("DatabaseUser=") << "user" << "";
+        << QByteArray("DatabaseDriverName=\" mssql \"") << "typeWord"
+        << " MSSQL ";
+    QTest::newRow("SQLITE is our embedded default") << QByteArray("DatabaseDriverName=sqlite") << "type"
+                                                    << "SQLITE";
+    QTest::newRow("ORACLE accepted") << QByteArray("DatabaseDriverName=Oracle") << "type"
+                                     << "ORACLE";
+    QTest::newRow("INTERBASE accepted") << QByteArray("DatabaseDriverName=interbase") << "type"
+                                        << "INTERBASE";
+    QTest::newRow("known type does not end") << QByteArray("DatabaseDriverName=MSSQL") << "end"
+                                             << "false";
+    QTest::newRow("UseSQLUser 1") << QByteArray("UseSQLUser=1") << "useSqlUser"
+                                  << "true";
+    QTest::newRow("UseSQLUser empty gives 0") << QByteArray("UseSQLUser=") << "useSqlUser"
+                                              << "false";
+    QTest::newRow("UseSQLUser word gives 0") << QByteArray("UseSQLUser=ja") << "useSqlUser"
+                                             << "false";
+    QTest::newRow("DatabaseUser missing is USER") << QByteArray("UseSQLUser=1") << "user"
+                                                  << "USER";
+    QTest::newRow("DatabaseUser present but empty") << QByteArray("DatabaseUser=") << "user"
+                                                    << "";
     QTest::newRow("DPW unscrambled") << "DPW=" + scramblePassword("geheim").toUtf8() + "\nDatabasePW=plain"
-                                     << "password" << "geheim";
+                                     << "password"
+                                     << "geheim";
     QTest::newRow("DPW of 20 characters")
-        << "DPW=" + scramblePassword("abcdefghij0123456789").toUtf8() + "\nDatabasePW=plain" << "password"
+        << "DPW=" + scramblePassword("abcdefghij0123456789").toUtf8() + "\nDatabasePW=plain"
+        << "password"
         << "abcdefghij0123456789";
-    QTest::newRow("DPW of 21 characters counts as none") << QByteArray("DPW=abcdefghij0123456789X\nDatabasePW=plain")
-                                                          << "password" << "plain";
-    QTest::newRow("DPW empty: DatabasePW") << QByteArray("DPW=\nDatabasePW=plain") << "password" << "plain";
-    QTest::newRow("no password at all") << QByteArray("DatabaseUser=sa") << "password" << "";
-    QTest::newRow("prefix normalised") << QByteArray("DatabaseTblPrefix= dbo") << "prefix" << "dbo.";
-    QTest::newRow("display name") << QByteArray("Database=Test-Lager") << "display" << "Test-Lager";
+    QTest::newRow("DPW of 21 characters counts as none")
+        << QByteArray("DPW=abcdefghij0123456789X\nDatabasePW=plain") << "password"
+        << "plain";
+    QTest::newRow("DPW empty: DatabasePW") << QByteArray("DPW=\nDatabasePW=plain") << "password"
+                                           << "plain";
+    QTest::newRow("no password at all") << QByteArray("DatabaseUser=sa") << "password"
+                                        << "";
+    QTest::newRow("prefix normalised") << QByteArray("DatabaseTblPrefix= dbo") << "prefix"
+                                       << "dbo.";
+    QTest::newRow("display name") << QByteArray("Database=Test-Lager") << "display"
+                                  << "Test-Lager";
     QTest::newRow("database and server") << QByteArray("DatabaseServerName=sql01\\MERIDAN") << "server"
                                          << "sql01\\MERIDAN";
-    QTest::newRow("catalog") << QByteArray("DatabaseName=KELVOR") << "databaseName" << "KELVOR";
-    QTest::newRow("ODBC driver default") << QByteArray("") << "odbcDriver" << "FreeTDS";
-    QTest::newRow("ODBC driver configured") << QByteArray("OdbcDriver=ODBC Driver 18 for SQL Server") << "odbcDriver"
-                                            << "ODBC Driver 18 for SQL Server";
+    QTest::newRow("catalog") << QByteArray("DatabaseName=KELVOR") << "databaseName"
+                             << "KELVOR";
+    QTest::newRow("ODBC driver default") << QByteArray("") << "odbcDriver"
+                                         << "FreeTDS";
+    QTest::newRow("ODBC driver configured")
+        << QByteArray("OdbcDriver=ODBC Driver 18 for SQL Server") << "odbcDriver"
+        << "ODBC Driver 18 for SQL Server";
 }
 
 void TestStartupConfig::configKeys()
@@ -295,7 +341,8 @@ void TestStartupConfig::unknownTypeMessage_data()
 
     QTest::newRow("unknown word, upper-cased") << QByteArray("DatabaseDriverName=Access") << "ACCESS";
     QTest::newRow("shown untrimmed") << QByteArray("DatabaseDriverName=\" access \"") << " ACCESS ";
-    QTest::newRow("only a-z upper-cased") << QByteArray("DatabaseDriverName=mäßig") << QString::fromUtf8("MäßIG");
+    QTest::newRow("only a-z upper-cased")
+        << QByteArray("DatabaseDriverName=mäßig") << QString::fromUtf8("MäßIG");
     QTest::newRow("key present but empty") << QByteArray("DatabaseDriverName=") << "";
     QTest::newRow("key missing") << QByteArray("Database=x") << "";
 }
@@ -320,15 +367,24 @@ void TestStartupConfig::tablePrefix_data()
 {
     QTest::addColumn<QString>("configured");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blanks only") << "   " << "";
-    QTest::newRow("a lone dot is no prefix") << "." << "";
-    QTest::newRow("a lone dot with blanks") << " . " << "";
-    QTest::newRow("dbo") << "dbo" << "dbo.";
-    QTest::newRow("dbo.") << "dbo." << "dbo.";
-    QTest::newRow("blanks and tabs removed") << "\t dbo \t" << "dbo.";
-    QTest::newRow("schema.owner") << "db.dbo" << "db.dbo.";
-    QTest::newRow("two dots kept") << "dbo.." << "dbo..";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+    QTest::newRow("a lone dot is no prefix") << "."
+                                             << "";
+    QTest::newRow("a lone dot with blanks") << " . "
+                                            << "";
+    QTest::newRow("dbo") << "dbo"
+                         << "dbo.";
+    QTest::newRow("dbo.") << "dbo."
+                          << "dbo.";
+    QTest::newRow("blanks and tabs removed") << "\t dbo \t"
+                                             << "dbo.";
+    QTest::newRow("schema.owner") << "db.dbo"
+                                  << "db.dbo.";
+    QTest::newRow("two dots kept") << "dbo.."
+                                   << "dbo..";
 }
 
 void TestStartupConfig::tablePrefix()

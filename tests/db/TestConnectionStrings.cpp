@@ -21,7 +21,8 @@ ConnectionSettings settings(DatabaseType type, bool useSqlUser, const QString &u
     return s;
 }
 
-const QString kMsSqlHead = QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;Current Language=German;");
+const QString kMsSqlHead =
+    QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;Current Language=German;");
 
 } // namespace
 
@@ -60,15 +61,16 @@ void TestConnectionStrings::strings_data()
         << kMsSqlHead + "Integrated Security=SSPI;User ID=\"\";database=KELVOR;Server=sql01;"
         << "DRIVER={FreeTDS};Language=German;Trusted_Connection=yes;DATABASE=KELVOR;SERVER=sql01";
     QTest::newRow("SQL Server, UseSQLUser 1 with empty user: no login at all")
-        << settings(ms, true, "", "pw", "KELVOR", "sql01") << dsn << kMsSqlHead + "database=KELVOR;Server=sql01;"
+        << settings(ms, true, "", "pw", "KELVOR", "sql01") << dsn
+        << kMsSqlHead + "database=KELVOR;Server=sql01;"
         << "DRIVER={FreeTDS};Language=German;DATABASE=KELVOR;SERVER=sql01";
     QTest::newRow("SQL Server, default user USER")
         << settings(ms, true, "USER", "", "K", "s") << dsn
         << kMsSqlHead + "User ID=USER;Password=;database=K;Server=s;"
         << "DRIVER={FreeTDS};Language=German;UID=USER;PWD=;DATABASE=K;SERVER=s";
-    QTest::newRow("SQL Server without names") << settings(ms, true, "sa", "pw", "", "") << dsn
-                                              << kMsSqlHead + "User ID=sa;Password=pw;"
-                                              << "DRIVER={FreeTDS};Language=German;UID=sa;PWD=pw";
+    QTest::newRow("SQL Server without names")
+        << settings(ms, true, "sa", "pw", "", "") << dsn << kMsSqlHead + "User ID=sa;Password=pw;"
+        << "DRIVER={FreeTDS};Language=German;UID=sa;PWD=pw";
     // The product notation inserts values as they are, so ";" ends the password there; the ODBC
     // string that is actually used puts such values in braces.
     QTest::newRow("SQL Server, password with ; and }")
@@ -82,13 +84,16 @@ void TestConnectionStrings::strings_data()
 
     QTest::newRow("MySQL data source with login")
         << settings(my, true, "kelvor", "pw", "kelvor", "db01", "KELVOR-DSN") << dsn
-        << "Provider=MSDASQL;DSN=KELVOR-DSN;User=kelvor;Password=pw;" << "DSN=KELVOR-DSN;UID=kelvor;PWD=pw";
+        << "Provider=MSDASQL;DSN=KELVOR-DSN;User=kelvor;Password=pw;"
+        << "DSN=KELVOR-DSN;UID=kelvor;PWD=pw";
     QTest::newRow("MySQL data source, UseSQLUser 0: no login")
         << settings(my, false, "kelvor", "pw", "kelvor", "db01", "KELVOR-DSN") << dsn
-        << "Provider=MSDASQL;DSN=KELVOR-DSN;" << "DSN=KELVOR-DSN";
+        << "Provider=MSDASQL;DSN=KELVOR-DSN;"
+        << "DSN=KELVOR-DSN";
     QTest::newRow("MySQL data source, empty display name")
         << settings(my, true, "kelvor", "pw", "kelvor", "db01", "") << dsn
-        << "Provider=MSDASQL;User=kelvor;Password=pw;" << "DSN=;UID=kelvor;PWD=pw";
+        << "Provider=MSDASQL;User=kelvor;Password=pw;"
+        << "DSN=;UID=kelvor;PWD=pw";
     QTest::newRow("MySQL driver, all pieces")
         << settings(my, true, "kelvor", "pw", "kelvor", "db01", "KELVOR-DSN") << driver
         << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=db01;DATABASE=kelvor;USER=kelvor;PASSWORD=pw;OPTION=3;"
@@ -113,12 +118,15 @@ void TestConnectionStrings::strings_data()
         << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=h;DATABASE=k;USER=u;PASSWORD=x;OPTION=0;OPTION=3;"
         << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=h;DATABASE=k;USER=u;PASSWORD={x;OPTION=0};OPTION=3";
 
-    QTest::newRow("SQLite") << settings(DatabaseType::SQLite, false, "", "", "/var/lib/spoolex/kelvor.db", "") << dsn
-                            << "Data Source=/var/lib/spoolex/kelvor.db;" << "";
-    QTest::newRow("Oracle: nothing is built") << settings(DatabaseType::Oracle, true, "u", "p", "k", "h") << dsn
-                                              << "" << "";
-    QTest::newRow("InterBase: nothing is built") << settings(DatabaseType::Interbase, true, "u", "p", "k", "h")
-                                                 << dsn << "" << "";
+    QTest::newRow("SQLite") << settings(DatabaseType::SQLite, false, "", "", "/var/lib/spoolex/kelvor.db", "")
+                            << dsn << "Data Source=/var/lib/spoolex/kelvor.db;"
+                            << "";
+    QTest::newRow("Oracle: nothing is built")
+        << settings(DatabaseType::Oracle, true, "u", "p", "k", "h") << dsn << ""
+        << "";
+    QTest::newRow("InterBase: nothing is built")
+        << settings(DatabaseType::Interbase, true, "u", "p", "k", "h") << dsn << ""
+        << "";
 }
 
 void TestConnectionStrings::strings()
@@ -137,7 +145,8 @@ void TestConnectionStrings::maskedPassword()
     QCOMPARE(productConnectionString(ms, MySqlVariant::DataSource, true),
              kMsSqlHead + "User ID=sa;Password=***;database=K;Server=s;");
     const ConnectionSettings my = settings(DatabaseType::MySQL, true, "u", "geheim", "k", "h", "D");
-    QCOMPARE(productConnectionString(my, MySqlVariant::DataSource, true), "Provider=MSDASQL;DSN=D;User=u;Password=***;");
+    QCOMPARE(productConnectionString(my, MySqlVariant::DataSource, true),
+             "Provider=MSDASQL;DSN=D;User=u;Password=***;");
     QCOMPARE(productConnectionString(my, MySqlVariant::Driver, true),
              "DRIVER={MySQL ODBC 3.51 Driver};SERVER=h;DATABASE=k;USER=u;PASSWORD=***;OPTION=3;");
 }
@@ -149,10 +158,14 @@ void TestConnectionStrings::missingNames_data()
     QTest::addColumn<QStringList>("warnings");
     const QString db = QStringLiteral("Der Datenbank-Name fehlt in der Datenbank-Konfiguration!");
     const QString srv = QStringLiteral("Der Server-Name fehlt in der Datenbank-Konfiguration!");
-    QTest::newRow("both present") << "K" << "s" << QStringList{};
-    QTest::newRow("database missing") << "" << "s" << QStringList{db};
-    QTest::newRow("server missing") << "K" << "" << QStringList{srv};
-    QTest::newRow("both missing: database first") << "" << "" << QStringList{db, srv};
+    QTest::newRow("both present") << "K"
+                                  << "s" << QStringList{};
+    QTest::newRow("database missing") << ""
+                                      << "s" << QStringList{db};
+    QTest::newRow("server missing") << "K"
+                                    << "" << QStringList{srv};
+    QTest::newRow("both missing: database first") << ""
+                                                  << "" << QStringList{db, srv};
 }
 
 void TestConnectionStrings::missingNames()
@@ -168,9 +181,12 @@ void TestConnectionStrings::qtDatabaseName_data()
 {
     QTest::addColumn<QString>("odbc");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("data source: Qt adds DSN= itself") << "DSN=KELVOR;UID=u;PWD=p" << "KELVOR;UID=u;PWD=p";
-    QTest::newRow("empty data source") << "DSN=;UID=u;PWD=p" << ";UID=u;PWD=p";
-    QTest::newRow("driver string as it is") << "DRIVER={FreeTDS};SERVER=s" << "DRIVER={FreeTDS};SERVER=s";
+    QTest::newRow("data source: Qt adds DSN= itself") << "DSN=KELVOR;UID=u;PWD=p"
+                                                      << "KELVOR;UID=u;PWD=p";
+    QTest::newRow("empty data source") << "DSN=;UID=u;PWD=p"
+                                       << ";UID=u;PWD=p";
+    QTest::newRow("driver string as it is") << "DRIVER={FreeTDS};SERVER=s"
+                                            << "DRIVER={FreeTDS};SERVER=s";
     QTest::newRow("password that names a driver keeps DSN=") << "DSN=D;UID=u;PWD={x;DRIVER=y}"
                                                              << "DSN=D;UID=u;PWD={x;DRIVER=y}";
 }

@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString kConnectError = QStringLiteral("Beim Verbinden mit der Datenbank  ist ein Fehler aufgetreten.\n\n");
+const QString kConnectError =
+    QStringLiteral("Beim Verbinden mit der Datenbank  ist ein Fehler aufgetreten.\n\n");
 
 QByteArray readAll(const QString &path)
 {
@@ -33,7 +34,8 @@ ConnectionSettings mariaDb()
     s.type = DatabaseType::MySQL;
     s.displayName = TestEnv::value("SPOOLEX_TEST_DSN");
     s.databaseName = TestEnv::value("SPOOLEX_TEST_MYSQL_DB");
-    s.serverName = TestEnv::value("SPOOLEX_TEST_MYSQL_HOST") + u':' + TestEnv::value("SPOOLEX_TEST_MYSQL_PORT");
+    s.serverName =
+        TestEnv::value("SPOOLEX_TEST_MYSQL_HOST") + u':' + TestEnv::value("SPOOLEX_TEST_MYSQL_PORT");
     s.useSqlUser = true;
     s.user = TestEnv::value("SPOOLEX_TEST_MYSQL_USER");
     s.password = TestEnv::value("SPOOLEX_TEST_MYSQL_PASSWORD");
@@ -56,14 +58,15 @@ bool createAwkwardUser(const QString &user, const QString &password, QString *wh
     const QString db = TestEnv::value("SPOOLEX_TEST_MYSQL_DB");
     QString quoted = password;
     quoted.replace(u'\'', QStringLiteral("''"));
-    const QString sql = QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'%' IDENTIFIED BY '%2'; "
-                                       "ALTER USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON `%3`.* TO '%1'@'%';")
-                            .arg(user, quoted, db);
+    const QString sql =
+        QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'%' IDENTIFIED BY '%2'; "
+                       "ALTER USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON `%3`.* TO '%1'@'%';")
+            .arg(user, quoted, db);
     QProcess client;
-    client.start(QStringLiteral("mariadb"),
-                 {QStringLiteral("--no-defaults"), QStringLiteral("-S"), socket, QStringLiteral("-uroot"),
-                  QStringLiteral("-e"), sql});
-    if (!client.waitForFinished(20000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+    client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-S"), socket,
+                                             QStringLiteral("-uroot"), QStringLiteral("-e"), sql});
+    if (!client.waitForFinished(20000) || client.exitStatus() != QProcess::NormalExit ||
+        client.exitCode() != 0) {
         *why = QString::fromLocal8Bit(client.readAllStandardError()) + client.errorString();
         return false;
     }
@@ -132,7 +135,8 @@ void TestDatabaseConnection::sqliteOpens()
     QCOMPARE(connection.database().connectionName(), connection.connectionName());
     QCOMPARE(connection.database().driverName(), QStringLiteral("QSQLITE"));
     QSqlQuery query(connection.database());
-    QVERIFY2(query.exec(QStringLiteral("SELECT count(*) FROM spoolex")), qPrintable(query.lastError().text()));
+    QVERIFY2(query.exec(QStringLiteral("SELECT count(*) FROM spoolex")),
+             qPrintable(query.lastError().text()));
     query = QSqlQuery();
     connection.close(dialogs);
     QVERIFY(!connection.isOpen());
@@ -146,8 +150,10 @@ void TestDatabaseConnection::sqliteRefusesWhatIsNoDatabase_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // null: the file does not exist
     QTest::addColumn<QString>("message");
-    QTest::newRow("no name") << "" << QByteArray() << "Der Datenbank-Name fehlt in der Datenbank-Konfiguration!";
-    QTest::newRow("missing file is not created") << "missing.db" << QByteArray() << kConnectError + "Die Datenbankdatei ";
+    QTest::newRow("no name") << "" << QByteArray()
+                             << "Der Datenbank-Name fehlt in der Datenbank-Konfiguration!";
+    QTest::newRow("missing file is not created")
+        << "missing.db" << QByteArray() << kConnectError + "Die Datenbankdatei ";
     QTest::newRow("not a database") << "text.db" << QByteArray(4096, 'x') << kConnectError;
 }
 
@@ -167,7 +173,8 @@ void TestDatabaseConnection::sqliteRefusesWhatIsNoDatabase()
     QVERIFY(!connection.open(dialogs));
     QVERIFY(!connection.isOpen());
     QCOMPARE(dialogs.messages().size(), 1);
-    QVERIFY2(dialogs.messages().first().text.startsWith(message), qPrintable(dialogs.messages().first().text));
+    QVERIFY2(dialogs.messages().first().text.startsWith(message),
+             qPrintable(dialogs.messages().first().text));
     QCOMPARE(dialogs.messages().first().kind, MessageKind::Warning);
     if (content.isNull() && !name.isEmpty())
         QVERIFY(!QFile::exists(s.databaseName));
@@ -193,8 +200,10 @@ void TestDatabaseConnection::mariaDbFallsBackToDriver()
 {
     SPOOLEX_NEED_MARIADB();
     // A file as another program of the family left it: comments, odd spacing, Windows-1252.
-    const QByteArray ini = "; Konfiguration\r\n[Options]\r\nDatabase = KeineSolcheDSN\r\nDatabaseDriverName=MYSQL\r\n"
-                           "Bemerkung=Gr\xF6\xDF" "e\r\n\r\n[Path]\r\nProg=C:\\Meridan\\\r\n";
+    const QByteArray ini =
+        "; Konfiguration\r\n[Options]\r\nDatabase = KeineSolcheDSN\r\nDatabaseDriverName=MYSQL\r\n"
+        "Bemerkung=Gr\xF6\xDF"
+        "e\r\n\r\n[Path]\r\nProg=C:\\Meridan\\\r\n";
     QVERIFY(writeAll(m_iniPath, ini));
     ConnectionSettings s = mariaDb();
     s.displayName = QStringLiteral("KeineSolcheDSN");
@@ -202,11 +211,15 @@ void TestDatabaseConnection::mariaDbFallsBackToDriver()
     DatabaseConnection connection(s, m_iniPath);
     QVERIFY2(connection.open(dialogs), qPrintable(connection.lastError()));
     QCOMPARE(connection.mySqlVariant(), MySqlVariant::Driver);
-    QVERIFY(connection.productConnectionString().startsWith(QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};")));
+    QVERIFY(
+        connection.productConnectionString().startsWith(QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};")));
     QCOMPARE(selectOne(connection.database()), 1);
     QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messageTexts().join(u'|')));
     QByteArray expected = ini;
-    expected.replace("Bemerkung=Gr\xF6\xDF" "e\r\n", "Bemerkung=Gr\xF6\xDF" "e\r\nMySQLConncetionVariante=1\r\n");
+    expected.replace("Bemerkung=Gr\xF6\xDF"
+                     "e\r\n",
+                     "Bemerkung=Gr\xF6\xDF"
+                     "e\r\nMySQLConncetionVariante=1\r\n");
     QCOMPARE(readAll(m_iniPath), expected);
 }
 
@@ -308,7 +321,8 @@ void TestDatabaseConnection::dateFormatOnlyForExactMsSql()
     connection.applyDateFormat(QStringLiteral("MSSQL"), dialogs);
     QCOMPARE(dialogs.messages().size(), 1);
     QVERIFY(dialogs.messages().first().soundBefore);
-    QVERIFY(dialogs.messages().first().text.startsWith(QStringLiteral("Beim SQL-Init ist ein Fehler aufgetreten.\n\n")));
+    QVERIFY(dialogs.messages().first().text.startsWith(
+        QStringLiteral("Beim SQL-Init ist ein Fehler aufgetreten.\n\n")));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseConnection)

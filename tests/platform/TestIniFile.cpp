@@ -84,19 +84,42 @@ void TestIniFile::readString_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("blanks around value trimmed, inline ; kept") << "Options" << "Database"
+    QTest::newRow("blanks around value trimmed, inline ; kept") << "Options"
+                                                                << "Database"
                                                                 << "Produktion ; not a comment";
-    QTest::newRow("sections and keys ignore case") << "OPTIONS" << "database" << "Produktion ; not a comment";
-    QTest::newRow("present but empty is empty, not default") << "Options" << "DatabaseName" << "";
-    QTest::newRow("double quotes removed, inner blanks kept") << "Options" << "Quoted" << " mssql ";
-    QTest::newRow("single quotes removed") << "Options" << "Single" << "x";
-    QTest::newRow("one quote alone stays") << "Options" << "Unbalanced" << "\"abc";
-    QTest::newRow("first duplicate key wins") << "Options" << "Count" << "12";
-    QTest::newRow("indented key") << "Options" << "indented" << "yes";
-    QTest::newRow("section header with blanks") << "Path" << "Prog" << "C:\\Programme\\Meridan\\";
-    QTest::newRow("only the first of two equal sections is read") << "Options" << "Later" << "<default>";
-    QTest::newRow("missing key gives default") << "Options" << "Nothing" << "<default>";
-    QTest::newRow("missing section gives default") << "Nowhere" << "Database" << "<default>";
+    QTest::newRow("sections and keys ignore case") << "OPTIONS"
+                                                   << "database"
+                                                   << "Produktion ; not a comment";
+    QTest::newRow("present but empty is empty, not default") << "Options"
+                                                             << "DatabaseName"
+                                                             << "";
+    QTest::newRow("double quotes removed, inner blanks kept") << "Options"
+                                                              << "Quoted"
+                                                              << " mssql ";
+    QTest::newRow("single quotes removed") << "Options"
+                                           << "Single"
+                                           << "x";
+    QTest::newRow("one quote alone stays") << "Options"
+                                           << "Unbalanced"
+                                           << "\"abc";
+    QTest::newRow("first duplicate key wins") << "Options"
+                                              << "Count"
+                                              << "12";
+    QTest::newRow("indented key") << "Options"
+                                  << "indented"
+                                  << "yes";
+    QTest::newRow("section header with blanks") << "Path"
+                                                << "Prog"
+                                                << "C:\\Programme\\Meridan\\";
+    QTest::newRow("only the first of two equal sections is read") << "Options"
+                                                                  << "Later"
+                                                                  << "<default>";
+    QTest::newRow("missing key gives default") << "Options"
+                                               << "Nothing"
+                                               << "<default>";
+    QTest::newRow("missing section gives default") << "Nowhere"
+                                                   << "Database"
+                                                   << "<default>";
 }
 
 void TestIniFile::readString()
@@ -200,27 +223,38 @@ void TestIniFile::writeKeepsEverythingElse_data()
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("replace value, keep key spelling and spacing")
-        << kSample << "options" << "DATABASE" << "Test"
-        << QByteArray(kSample).replace("Database = Produktion ; not a comment", "Database = Test");
+        << kSample << "options"
+        << "DATABASE"
+        << "Test" << QByteArray(kSample).replace("Database = Produktion ; not a comment", "Database = Test");
     QTest::newRow("only the first duplicate changes")
-        << kSample << "Options" << "Count" << "1" << QByteArray(kSample).replace("Count=12", "Count=1");
+        << kSample << "Options"
+        << "Count"
+        << "1" << QByteArray(kSample).replace("Count=12", "Count=1");
     QTest::newRow("new key after the last line of its section")
-        << kSample << "PATH" << "Update" << "\\\\srv\\upd"
+        << kSample << "PATH"
+        << "Update"
+        << "\\\\srv\\upd"
         << QByteArray(kSample).replace("Meridan\\\r\n", "Meridan\\\r\nUpdate=\\\\srv\\upd\r\n");
     QTest::newRow("new key before blank lines that end the section")
-        << QByteArray("[A]\nx=1\n\n\n[B]\ny=2\n") << "A" << "z" << "3"
-        << QByteArray("[A]\nx=1\nz=3\n\n\n[B]\ny=2\n");
+        << QByteArray("[A]\nx=1\n\n\n[B]\ny=2\n") << "A"
+        << "z"
+        << "3" << QByteArray("[A]\nx=1\nz=3\n\n\n[B]\ny=2\n");
     QTest::newRow("new section at the end, line ending of the file")
-        << QByteArray("[A]\r\nx=1") << "Options" << "MySQLConncetionVariante" << "1"
-        << QByteArray("[A]\r\nx=1\r\n[Options]\r\nMySQLConncetionVariante=1\r\n");
-    QTest::newRow("empty file") << QByteArray() << "Options" << "K" << "v" << QByteArray("[Options]\nK=v\n");
-    QTest::newRow("value that would be trimmed is quoted")
-        << QByteArray("[A]\nx=1\n") << "A" << "x" << " a " << QByteArray("[A]\nx=\" a \"\n");
-    QTest::newRow("line breaks cannot enter the file")
-        << QByteArray("[A]\nx=1\n") << "A" << "x" << "a\r\n[B]\nb" << QByteArray("[A]\nx=a [B] b\n");
-    QTest::newRow("UTF-8 BOM kept")
-        << QByteArray("\xEF\xBB\xBF[A]\nx=\xC3\xA4\n") << "A" << "y" << QString::fromUtf8("ö")
-        << QByteArray("\xEF\xBB\xBF[A]\nx=\xC3\xA4\ny=\xC3\xB6\n");
+        << QByteArray("[A]\r\nx=1") << "Options"
+        << "MySQLConncetionVariante"
+        << "1" << QByteArray("[A]\r\nx=1\r\n[Options]\r\nMySQLConncetionVariante=1\r\n");
+    QTest::newRow("empty file") << QByteArray() << "Options"
+                                << "K"
+                                << "v" << QByteArray("[Options]\nK=v\n");
+    QTest::newRow("value that would be trimmed is quoted") << QByteArray("[A]\nx=1\n") << "A"
+                                                           << "x"
+                                                           << " a " << QByteArray("[A]\nx=\" a \"\n");
+    QTest::newRow("line breaks cannot enter the file") << QByteArray("[A]\nx=1\n") << "A"
+                                                       << "x"
+                                                       << "a\r\n[B]\nb" << QByteArray("[A]\nx=a [B] b\n");
+    QTest::newRow("UTF-8 BOM kept") << QByteArray("\xEF\xBB\xBF[A]\nx=\xC3\xA4\n") << "A"
+                                    << "y" << QString::fromUtf8("ö")
+                                    << QByteArray("\xEF\xBB\xBF[A]\nx=\xC3\xA4\ny=\xC3\xB6\n");
 }
 
 void TestIniFile::writeKeepsEverythingElse()
@@ -257,7 +291,8 @@ void TestIniFile::writtenValuesReadBack()
         QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("-")), value);
         QVERIFY(ini.save());
     }
-    QCOMPARE(IniFile(path()).readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("-")), value);
+    QCOMPARE(IniFile(path()).readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("-")),
+             value);
 }
 
 void TestIniFile::typedWritesUseFileFormat()
@@ -289,13 +324,15 @@ void TestIniFile::saveMergesChangesMadeMeanwhile()
 void TestIniFile::windows1252FileStaysWindows1252()
 {
     // "Größe" and the euro sign in Windows-1252, as written by a Windows program.
-    const QByteArray before("[A]\r\nName=Gr\xF6\xDF" "e \x80\r\n");
+    const QByteArray before("[A]\r\nName=Gr\xF6\xDF"
+                            "e \x80\r\n");
     writeAll(path(), before);
     IniFile ini(path());
     QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("Name")), QString::fromUtf8("Größe €"));
     ini.writeString(QStringLiteral("A"), QStringLiteral("Neu"), QString::fromUtf8("Prüfung – ok ☺"));
     QVERIFY(ini.save());
-    QCOMPARE(readAll(path()), before + QByteArray("Neu=Pr\xFC" "fung \x96 ok ?\r\n"));
+    QCOMPARE(readAll(path()), before + QByteArray("Neu=Pr\xFC"
+                                                  "fung \x96 ok ?\r\n"));
 }
 
 void TestIniFile::utf16FileRoundTrip()
@@ -308,7 +345,8 @@ void TestIniFile::utf16FileRoundTrip()
     QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("name")), QString::fromUtf8("Größe"));
     ini.writeString(QStringLiteral("A"), QStringLiteral("Name"), QString::fromUtf8("Maß"));
     QVERIFY(ini.save());
-    QCOMPARE(IniFile(path()).readString(QStringLiteral("A"), QStringLiteral("Name")), QString::fromUtf8("Maß"));
+    QCOMPARE(IniFile(path()).readString(QStringLiteral("A"), QStringLiteral("Name")),
+             QString::fromUtf8("Maß"));
     QVERIFY(readAll(path()).startsWith("\xFF\xFE[\0A\0]\0"));
 }
 

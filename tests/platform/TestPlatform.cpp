@@ -62,7 +62,8 @@ void TestPlatform::ensureFolderWarnsWhenItCannot()
     QCOMPARE(dialogs.messages().size(), 1);
     const ScriptedDialogs::Message &message = dialogs.messages().first();
     QCOMPARE(message.kind, MessageKind::Warning);
-    QCOMPARE(message.text, QStringLiteral("Das Verzeichnis ") + folder + QStringLiteral("\n konnte nicht angelegt werden!"));
+    QCOMPARE(message.text, QStringLiteral("Das Verzeichnis ") + folder +
+                               QStringLiteral("\n konnte nicht angelegt werden!"));
     QCOMPARE(message.buttons, DialogButtons(DialogButton::Ok));
     QVERIFY(message.soundBefore);
 }
@@ -71,11 +72,16 @@ void TestPlatform::resolveProfilePath_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("bare name in the Windows folder") << "Test.INI" << "/win/Test.INI";
-    QTest::newRow("relative path too") << "sub/x.INI" << "/win/sub/x.INI";
-    QTest::newRow("absolute path as given") << "/etc/xdg/Meridan/KELVOR.INI" << "/etc/xdg/Meridan/KELVOR.INI";
-    QTest::newRow("drive path as given") << "C:\\Meridan\\KELVOR.INI" << "C:\\Meridan\\KELVOR.INI";
-    QTest::newRow("UNC path as given") << "\\\\srv\\share\\K.INI" << "\\\\srv\\share\\K.INI";
+    QTest::newRow("bare name in the Windows folder") << "Test.INI"
+                                                     << "/win/Test.INI";
+    QTest::newRow("relative path too") << "sub/x.INI"
+                                       << "/win/sub/x.INI";
+    QTest::newRow("absolute path as given") << "/etc/xdg/Meridan/KELVOR.INI"
+                                            << "/etc/xdg/Meridan/KELVOR.INI";
+    QTest::newRow("drive path as given") << "C:\\Meridan\\KELVOR.INI"
+                                         << "C:\\Meridan\\KELVOR.INI";
+    QTest::newRow("UNC path as given") << "\\\\srv\\share\\K.INI"
+                                       << "\\\\srv\\share\\K.INI";
 }
 
 void TestPlatform::resolveProfilePath()
@@ -110,7 +116,8 @@ void TestPlatform::consoleDialogsAnswerSafely()
     QCOMPARE(dialogs.showMessage(MessageKind::Confirmation, QStringLiteral("Löschen?"),
                                  DialogButton::Yes | DialogButton::No, DialogButton::No),
              DialogButton::No);
-    QCOMPARE(dialogs.showMessage(MessageKind::Warning, QStringLiteral("Achtung"), DialogButton::Ok), DialogButton::Ok);
+    QCOMPARE(dialogs.showMessage(MessageKind::Warning, QStringLiteral("Achtung"), DialogButton::Ok),
+             DialogButton::Ok);
     QString value = QStringLiteral("vorher");
     QVERIFY(!dialogs.inputText(QStringLiteral("Abteilung"), QStringLiteral("Name:"), value));
     QCOMPARE(value, QStringLiteral("vorher"));
@@ -124,9 +131,11 @@ void TestPlatform::scriptedDialogsRecordAndAnswer()
     ScriptedDialogs dialogs;
     dialogs.queueAnswer(DialogButton::Yes);
     dialogs.questionSound();
-    QCOMPARE(dialogs.showMessage(MessageKind::Confirmation, QStringLiteral("a"), DialogButton::Yes | DialogButton::No),
+    QCOMPARE(dialogs.showMessage(MessageKind::Confirmation, QStringLiteral("a"),
+                                 DialogButton::Yes | DialogButton::No),
              DialogButton::Yes);
-    QCOMPARE(dialogs.showMessage(MessageKind::Confirmation, QStringLiteral("b"), DialogButton::Yes | DialogButton::No),
+    QCOMPARE(dialogs.showMessage(MessageKind::Confirmation, QStringLiteral("b"),
+                                 DialogButton::Yes | DialogButton::No),
              DialogButton::No);
     dialogs.notice(MessageKind::Error, QStringLiteral("c"));
     QCOMPARE(dialogs.messageTexts(), (QStringList{"a", "b", "c"}));
