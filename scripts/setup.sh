@@ -7,7 +7,7 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-odbc libqt6sql6-sqlite
-  libgl-dev libsimpleini-dev libzint-dev
+  libgl-dev libzint-dev
   unixodbc unixodbc-dev odbc-mariadb tdsodbc
   # run: printing system, fonts for rendering
   cups cups-client cups-bsd fonts-dejavu-core
