@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Clock;
+class Dialogs;
+class ParamTable;
+class ProtocolLog;
+class QueryRegistry;
+class SqlGateway;
+class SqlQuery;
+struct OperatorSettings;
+struct StartupConfig;
+
+// What the job loop and the printing routines work with during one run: the gateway and the
+// named query objects on the one connection, the configuration, the operator's settings as they
+// stand at this tick, the operator's boxes, the clock and the protocol. Owned by the service;
+// printing routines reach nothing else.
+struct JobContext
+{
+    SqlGateway &gateway;
+    QueryRegistry &queries;
+    ParamTable &params;
+    const StartupConfig &config;
+    const OperatorSettings &settings;
+    Dialogs &dialogs;
+    const Clock &clock;
+    ProtocolLog &protocol;
+
+    // The folder of the running program file, ending in a separator; asked anew at each use.
+    std::function<QString()> programFolder;
+    // Shows what the service is doing (the window's status field); empty text clears it.
+    std::function<void(const QString &text)> statusText;
+    // Sees every completion statement (as its lines, before the table marker is rewritten) just
+    // before it runs. For tests and benchmarks; may be empty.
+    std::function<void(const QStringList &lines)> completionObserver;
+
+    // The named query object ("qry1", "qrySklave", "QryHelp", ...).
+    SqlQuery &query(const QString &name) const;
+    void setStatusText(const QString &text) const;
+    // Adds a protocol line only when the operator switched the protocol on.
+    void addOptionalProtocolLine(const QString &message) const;
+    QString currentProgramFolder() const;
+};

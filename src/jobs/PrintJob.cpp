@@ -1,0 +1,102 @@
+#include "jobs/PrintJob.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace {
+
+// Column positions looked up once per result set.
+struct Columns
+{
+    int status, department, number, kind, enteredBy, enteredAt, printedBy, printedAt, printedTime, printer, form,
+        note, inventoryNumber, copies, branch, id;
+
+    explicit Columns(const QSqlRecord &record)
+        : status(record.indexOf(QStringLiteral("PRINTSTATUS"))),
+          department(record.indexOf(QStringLiteral("ABTEILUNG"))),
+          number(record.indexOf(QStringLiteral("NUMMER"))),
+          kind(record.indexOf(QStringLiteral("PRINTART"))),
+          enteredBy(record.indexOf(QStringLiteral("EINGANGSUSER"))),
+          enteredAt(record.indexOf(QStringLiteral("EINGANGSDATUM"))),
+          printedBy(record.indexOf(QStringLiteral("PRINTUSER"))),
+          printedAt(record.indexOf(QStringLiteral("PRINTDATUM"))),
+          printedTime(record.indexOf(QStringLiteral("PRINTUHRZEIT"))),
+          printer(record.indexOf(QStringLiteral("DRUCKER"))),
+          form(record.indexOf(QStringLiteral("FORMULAR"))),
+          note(record.indexOf(QStringLiteral("HINWEIS"))),
+          inventoryNumber(record.indexOf(QStringLiteral("INVENTARNR"))),
+          copies(record.indexOf(QStringLiteral("Exemplare"))),
+          branch(record.indexOf(QStringLiteral("FILIALE"))),
+          id(record.indexOf(QStringLiteral("ID")))
+    {
+    }
+};
+
+int integerAt(const QSqlQuery &query, int column)
+{
+    if (column < 0)
+        return 0;
+    const QVariant value = query.value(column);
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok ? number : 0;
+}
+
+QString textAt(const QSqlQuery &query, int column)
+{
+    if (column < 0)
+        return {};
+    QString text = query.value(column).toString();
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+QDateTime dateTimeAt(const QSqlQuery &query, int column)
+{
+    if (column < 0)
+        return {};
+    const QVariant value = query.value(column);
+    if (value.isNull())
+        return {};
+    QDateTime at = value.toDateTime();
+    if (!at.isValid()) // SQLite hands DATETIME columns over as ISO text
+        at = QDateTime::fromString(value.toString(), Qt::ISODate);
+    return at;
+}
+
+} // namespace
+
+QList<PrintJob> PrintJob::readAll(QSqlQuery &query)
+{
+    QList<PrintJob> jobs;
+    if (!query.isActive())
+        return jobs;
+    const Columns c(query.record());
+    if (query.at() < 0 && !query.next())
+        return jobs;
+    do {
+        PrintJob job;
+        job.status = integerAt(query, c.status);
+        job.department = textAt(query, c.department);
+        job.number = integerAt(query, c.number);
+        job.kind = integerAt(query, c.kind);
+        job.enteredBy = textAt(query, c.enteredBy);
+        job.enteredAt = dateTimeAt(query, c.enteredAt);
+        job.printedBy = textAt(query, c.printedBy);
+        job.printedAt = dateTimeAt(query, c.printedAt);
+        job.printedTime = textAt(query, c.printedTime);
+        job.printer = textAt(query, c.printer);
+        job.form = textAt(query, c.form);
+        job.note = textAt(query, c.note);
+        job.inventoryNumber = textAt(query, c.inventoryNumber);
+        job.copies = integerAt(query, c.copies);
+        job.branch = textAt(query, c.branch);
+        job.id = integerAt(query, c.id);
+        jobs.append(std::move(job));
+    } while (query.next());
+    return jobs;
+}
