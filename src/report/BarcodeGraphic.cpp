@@ -1,0 +1,122 @@
+#include "report/BarcodeGraphic.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+double textLineHeight(const BarcodeGraphic::Placement &placement)
+{
+    return QFontMetricsF(placement.font).height();
+}
+
+} // namespace
+
+QSizeF BarcodeGraphic::drawnSize(const Placement &placement) const
+{
+    const double width = size.width() * placement.moduleWidth;
+    if (twoDimensional) {
+        double height = size.height() * placement.moduleWidth;
+        if (placement.showText && !labels.isEmpty())
+            height += textLineHeight(placement);
+        return QSizeF(width, height);
+    }
+    const bool vertical = placement.rotation == 90 || placement.rotation == 270;
+    return QSizeF(width, vertical ? placement.box.width() : placement.box.height());
+}
+
+void BarcodeGraphic::paint(QPainter &painter, const Placement &placement) const
+{
+    const bool vertical = placement.rotation == 90 || placement.rotation == 270;
+    const QSizeF drawn = drawnSize(placement);
+    // The box as seen along the symbol's own axes.
+    const double boxLength = vertical ? placement.box.height() : placement.box.width();
+    double offset = 0.0;
+    if (placement.align == 1)
+        offset = (boxLength - drawn.width()) / 2.0;
+    else if (placement.align == 2)
+        offset = boxLength - drawn.width();
+
+    painter.save();
+    painter.translate(placement.box.topLeft());
+    switch (placement.rotation) {
+    case 90:
+        painter.translate(0, placement.box.height());
+        painter.rotate(-90);
+        break;
+    case 180:
+        painter.translate(placement.box.width(), placement.box.height());
+        painter.rotate(180);
+        break;
+    case 270:
+        painter.translate(placement.box.width(), 0);
+        painter.rotate(90);
+        break;
+    default:
+        break;
+    }
+    painter.translate(offset, 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(placement.color);
+
+    const double m = placement.moduleWidth;
+    const double textHeight = placement.showText && !labels.isEmpty() ? textLineHeight(placement) : 0.0;
+    // 1-D bars stretch to the box height less the text line; 2-D modules stay square.
+    const double yScale =
+        twoDimensional ? m : (barsHeight > 0 ? std::max(0.0, drawn.height() - textHeight) / barsHeight : m);
+
+    QPainterPath bars;
+    for (const QRectF &r : this->bars)
+        bars.addRect(QRectF(r.x() * m, r.y() * yScale, r.width() * m, r.height() * yScale));
+    for (const Hexagon &h : hexagons) {
+        QPolygonF polygon;
+        const double radius = h.diameter * m / 2.0;
+        for (int i = 0; i < 6; ++i) {
+            const double angle = M_PI / 3.0 * i + M_PI / 2.0;
+            polygon << QPointF(h.centre.x() * m + radius * std::cos(angle),
+                               h.centre.y() * m + radius * std::sin(angle));
+        }
+        polygon << polygon.first();
+        bars.addPolygon(polygon);
+    }
+    painter.drawPath(bars);
+    for (const Circle &c : circles) {
+        const QPointF centre(c.centre.x() * m, c.centre.y() * m);
+        const double radius = c.diameter * m / 2.0;
+        if (c.lineWidth > 0) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(c.background ? QColor(Qt::white) : placement.color, c.lineWidth * m));
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.background ? QColor(Qt::white) : placement.color);
+        }
+        painter.drawEllipse(centre, radius, radius);
+    }
+
+    if (textHeight > 0) {
+        painter.setPen(placement.color);
+        painter.setFont(placement.font);
+        const double top = twoDimensional ? size.height() * m : drawn.height() - textHeight;
+        for (const Label &label : labels) {
+            const double x = label.x * m;
+            const double wide = std::max(drawn.width(), 1.0) * 2;
+            QRectF rect;
+            int flags = Qt::AlignTop | Qt::TextDontClip;
+            if (label.align == 1) {
+                rect = QRectF(x, top, wide, textHeight);
+                flags |= Qt::AlignLeft;
+            } else if (label.align == 2) {
+                rect = QRectF(x - wide, top, wide, textHeight);
+                flags |= Qt::AlignRight;
+            } else {
+                rect = QRectF(x - wide / 2, top, wide, textHeight);
+                flags |= Qt::AlignHCenter;
+            }
+            painter.drawText(rect, flags, label.text);
+        }
+    }
+    painter.restore();
+}

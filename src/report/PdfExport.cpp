@@ -1,0 +1,53 @@
+#include "report/PdfExport.h"
+
+#include "report/PagePainter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+
+ReportResult PdfExport::write(const PreparedReport &report, const QString &path, int copies,
+                              const QString &title)
+{
+    if (report.isEmpty())
+        return ReportResult::failure(
+            QStringLiteral("Der Bericht hat keine Seiten; die PDF-Datei \"%1\" wird nicht geschrieben.")
+                .arg(path));
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.absoluteDir().exists())
+        return ReportResult::failure(
+            QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: das Verzeichnis fehlt.")
+                .arg(path));
+
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("Spoolex"));
+    if (!title.isEmpty())
+        writer.setTitle(title);
+    writer.setPageLayout(report.pages.first().pageLayout());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return ReportResult::failure(
+            QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden!").arg(path));
+    const int runs = std::max(1, copies);
+    bool first = true;
+    for (int copy = 0; copy < runs; ++copy) {
+        for (const PreparedPage &page : report.pages) {
+            if (!first) {
+                writer.setPageLayout(page.pageLayout());
+                if (!writer.newPage()) {
+                    painter.end();
+                    return ReportResult::failure(
+                        QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden!").arg(path));
+                }
+            }
+            first = false;
+            PagePainter::paint(painter, page);
+        }
+    }
+    if (!painter.end())
+        return ReportResult::failure(
+            QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden!").arg(path));
+    return ReportResult::success();
+}

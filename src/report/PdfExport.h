@@ -1,0 +1,15 @@
+#pragma once
+
+#include "report/PreparedReport.h"
+#include "report/ReportResult.h"
+
+#include <QString>
+
+// Writes prepared pages into a PDF file, all pages `copies` times in a row (a PDF has no copy
+// count of its own). Text stays text, barcodes stay vectors.
+class PdfExport
+{
+public:
+    static ReportResult write(const PreparedReport &report, const QString &path, int copies = 1,
+                              const QString &title = QString());
+};

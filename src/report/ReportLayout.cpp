@@ -1,0 +1,718 @@
+#include "report/ReportLayout.h"
+
+#include "report/BarcodeEncoder.h"
+#include "report/ExpressionScope.h"
+#include "report/MemoText.h"
+#include "report/PictureData.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportUnits.h"
+#include "report/TextLayout.h"
+#include "report/ValueFormatter.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Stands in for the total page count until all pages exist.
+const QString totalPagesMarker = QStringLiteral("\x01TotalPages\x01");
+
+// Data bands with what prints around them, as their positions on the design surface relate them.
+struct Block
+{
+    const ReportBand *data = nullptr;
+    QList<const ReportBand *> headers;
+    QList<const ReportBand *> groupHeaders; // outermost first
+    QList<const ReportBand *> groupFooters; // innermost first
+    QList<const ReportBand *> footers;
+    QList<Block> details;
+};
+
+struct RenderedBand
+{
+    QList<PreparedItem> items;
+    double height = 0.0;
+};
+
+} // namespace
+
+class ReportLayout::Engine : public ExpressionScope
+{
+public:
+    Engine(const Settings &settings, const ReportTemplate &source, PreparedReport &result)
+        : m_settings(settings), m_source(source), m_result(result)
+    {
+    }
+
+    ReportResult run()
+    {
+        for (ReportDataSet *ds : m_settings.dataSets)
+            if (ds)
+                ds->first();
+        for (const ReportPage &page : m_source.pages) {
+            if (!page.visible)
+                continue;
+            runPage(page);
+            if (!m_error.isEmpty())
+                return ReportResult::failure(m_error);
+        }
+        const QString total = QString::number(m_result.pages.size());
+        for (PreparedPage &page : m_result.pages)
+            for (PreparedItem &item : page.items)
+                if (item.type == PreparedItem::Type::Text && item.text.contains(QChar(1)))
+                    item.text.replace(totalPagesMarker, total);
+        return ReportResult::success();
+    }
+
+    // --- ExpressionScope ----------------------------------------------------------------------
+
+    QVariant field(const QString &dataSet, const QString &fieldName, bool &found) const override
+    {
+        ReportDataSet *ds = findDataSet(dataSet);
+        if (!ds) {
+            found = false;
+            return QVariant();
+        }
+        if (ds->eof()) {
+            found = ds->hasField(fieldName);
+            return QVariant();
+        }
+        const QVariant v = ds->value(fieldName);
+        found = v.isValid() || ds->hasField(fieldName);
+        return v;
+    }
+
+    QVariant variable(const QString &name, bool &found) const override
+    {
+        found = true;
+        const QString key = name.toLower();
+        if (key == QLatin1String("page") || key == QLatin1String("page#"))
+            return m_pageNumber;
+        if (key == QLatin1String("totalpages") || key == QLatin1String("totalpages#"))
+            return totalPagesMarker;
+        if (key == QLatin1String("line") || key == QLatin1String("line#"))
+            return m_lineNumber;
+        if (key == QLatin1String("date"))
+            return m_settings.now.date();
+        if (key == QLatin1String("time"))
+            return m_settings.now.time();
+        if (key == QLatin1String("now"))
+            return m_settings.now;
+        for (auto it = m_settings.variables.cbegin(); it != m_settings.variables.cend(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value();
+        for (const ReportVariable &v : m_source.variables) {
+            if (v.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (m_variableDepth > 8 || v.value.trimmed().isEmpty())
+                return QVariant();
+            ++m_variableDepth;
+            QString error;
+            const QVariant value = ReportExpression::parse(v.value, &error).evaluate(*this, &error);
+            --m_variableDepth;
+            return value;
+        }
+        found = false;
+        return QVariant();
+    }
+
+private:
+    ReportDataSet *findDataSet(const QString &alias) const
+    {
+        for (ReportDataSet *ds : m_settings.dataSets)
+            if (ds && ds->name().compare(alias, Qt::CaseInsensitive) == 0)
+                return ds;
+        return nullptr;
+    }
+
+    void note(const QString &objectName, const QString &problem)
+    {
+        const QString line = QStringLiteral("Bericht: \"%1\": %2").arg(objectName, problem);
+        if (m_noted.contains(line) || !m_settings.protocol)
+            return;
+        m_noted.insert(line);
+        m_settings.protocol(line);
+    }
+
+    // --- structure ------------------------------------------------------------------------------
+
+    static bool isFlowBand(ReportBand::Kind kind)
+    {
+        switch (kind) {
+        case ReportBand::Kind::Header:
+        case ReportBand::Kind::Footer:
+        case ReportBand::Kind::MasterData:
+        case ReportBand::Kind::DetailData:
+        case ReportBand::Kind::SubdetailData:
+        case ReportBand::Kind::GroupHeader:
+        case ReportBand::Kind::GroupFooter:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static QList<const ReportBand *> bandsOfKind(const ReportPage &page, ReportBand::Kind kind)
+    {
+        QList<const ReportBand *> list;
+        for (const ReportBand &band : page.bands)
+            if (band.kind == kind && band.visible)
+                list << &band;
+        std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return a->top < b->top; });
+        return list;
+    }
+
+    static QList<Block> buildBlocks(const ReportPage &page)
+    {
+        QList<const ReportBand *> flow;
+        for (const ReportBand &band : page.bands)
+            if (isFlowBand(band.kind) && band.visible)
+                flow << &band;
+        std::stable_sort(flow.begin(), flow.end(), [](auto a, auto b) { return a->top < b->top; });
+
+        QList<Block> blocks;
+        QList<const ReportBand *> pendingHeaders, pendingGroups;
+        // Path to the block that received the last data band: indexes into blocks / details.
+        int master = -1, detail = -1, subdetail = -1;
+        auto current = [&]() -> Block * {
+            if (master < 0)
+                return nullptr;
+            Block *b = &blocks[master];
+            if (detail >= 0) {
+                b = &b->details[detail];
+                if (subdetail >= 0)
+                    b = &b->details[subdetail];
+            }
+            return b;
+        };
+        for (const ReportBand *band : flow) {
+            switch (band->kind) {
+            case ReportBand::Kind::Header:
+                pendingHeaders << band;
+                break;
+            case ReportBand::Kind::GroupHeader:
+                pendingGroups << band;
+                break;
+            case ReportBand::Kind::MasterData:
+            case ReportBand::Kind::DetailData:
+            case ReportBand::Kind::SubdetailData: {
+                Block block;
+                block.data = band;
+                block.headers = pendingHeaders;
+                block.groupHeaders = pendingGroups;
+                pendingHeaders.clear();
+                pendingGroups.clear();
+                if (band->kind == ReportBand::Kind::MasterData || master < 0) {
+                    blocks << block;
+                    master = int(blocks.size()) - 1;
+                    detail = subdetail = -1;
+                } else if (band->kind == ReportBand::Kind::DetailData || detail < 0) {
+                    blocks[master].details << block;
+                    detail = int(blocks[master].details.size()) - 1;
+                    subdetail = -1;
+                } else {
+                    Block &parent = blocks[master].details[detail];
+                    parent.details << block;
+                    subdetail = int(parent.details.size()) - 1;
+                }
+                break;
+            }
+            case ReportBand::Kind::GroupFooter:
+                if (Block *b = current())
+                    b->groupFooters << band;
+                break;
+            case ReportBand::Kind::Footer:
+                if (Block *b = current())
+                    b->footers << band;
+                break;
+            default:
+                break;
+            }
+        }
+        return blocks;
+    }
+
+    // --- pages ----------------------------------------------------------------------------------
+
+    void runPage(const ReportPage &page)
+    {
+        m_page = &page;
+        m_firstPageOfTemplatePage = true;
+        startPage();
+        for (const ReportBand *band : bandsOfKind(page, ReportBand::Kind::ReportTitle))
+            placeBand(*band, false);
+        for (const Block &block : buildBlocks(page))
+            runBlock(block);
+        for (const ReportBand *band : bandsOfKind(page, ReportBand::Kind::ReportSummary))
+            placeBand(*band, false);
+        finishPage(true);
+    }
+
+    double printableHeight() const
+    {
+        return m_page->endlessHeight ? std::numeric_limits<double>::max() / 4
+                                     : m_page->printableHeightPixels();
+    }
+
+    double footerHeight() const
+    {
+        double h = 0.0;
+        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::PageFooter))
+            h += band->height;
+        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::ColumnFooter))
+            h += band->height;
+        return h;
+    }
+
+    void startPage()
+    {
+        PreparedPage prepared;
+        prepared.widthMm = m_page->paperWidth;
+        prepared.heightMm = m_page->paperHeight;
+        prepared.paperSizeCode = m_page->paperSizeCode;
+        m_result.pages.append(prepared);
+        ++m_pageNumber;
+        m_y = 0.0;
+        m_column = 0;
+        m_columnMaxY = 0.0;
+        m_bodyPlaced = false;
+        m_originX = ReportUnits::mmToPixels(m_page->leftMargin);
+        m_originY = ReportUnits::mmToPixels(m_page->topMargin);
+
+        const QRectF printable(m_originX, m_originY, m_page->printableWidthPixels(),
+                               m_page->endlessHeight ? 0.0 : m_page->printableHeightPixels());
+        if (m_page->frame.sides != 0) {
+            PreparedItem box;
+            box.type = PreparedItem::Type::Box;
+            box.rect = printable;
+            box.frame = m_page->frame;
+            currentPage().items.append(box);
+        }
+        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::Overlay))
+            appendRendered(renderBand(*band), m_originX, m_originY + band->top);
+        if (!m_page->objects.isEmpty()) {
+            RenderedBand loose = renderObjects(m_page->objects, nullptr, m_page->printableWidthPixels());
+            appendRendered(loose, m_originX, m_originY);
+        }
+        const bool first = m_firstPageOfTemplatePage;
+        m_firstPageOfTemplatePage = false;
+        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::PageHeader))
+            if (!first || band->printOnFirstPage)
+                placeFixed(*band);
+        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::ColumnHeader))
+            placeFixed(*band);
+        m_columnTop = m_y;
+    }
+
+    void finishPage(bool last)
+    {
+        m_y = std::max(m_y, m_columnMaxY);
+        double footerY = m_page->endlessHeight ? m_y : printableHeight() - footerHeight();
+        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::ColumnFooter)) {
+            const RenderedBand r = renderBand(*band);
+            appendRendered(r, m_originX, m_originY + footerY);
+            footerY += r.height;
+        }
+        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::PageFooter)) {
+            if (last && !band->printOnLastPage)
+                continue;
+            const RenderedBand r = renderBand(*band);
+            appendRendered(r, m_originX, m_originY + footerY);
+            footerY += r.height;
+        }
+        if (m_page->endlessHeight)
+            currentPage().heightMm =
+                m_page->topMargin + ReportUnits::pixelsToMm(footerY) + m_page->bottomMargin;
+    }
+
+    PreparedPage &currentPage() { return m_result.pages.last(); }
+
+    void appendRendered(const RenderedBand &rendered, double x, double y)
+    {
+        PreparedPage &page = currentPage();
+        for (PreparedItem item : rendered.items) {
+            item.rect.translate(x, y);
+            page.items.append(std::move(item));
+        }
+    }
+
+    // Page headers and column headers: placed where the cursor stands, no page break.
+    void placeFixed(const ReportBand &band)
+    {
+        const RenderedBand r = renderBand(band);
+        appendRendered(r, m_originX, m_originY + m_y);
+        m_y += r.height;
+    }
+
+    bool usesColumns() const { return m_page->columns > 1; }
+
+    double columnX(int column) const
+    {
+        if (column < m_page->columnPositions.size())
+            return ReportUnits::mmToPixels(m_page->columnPositions.at(column));
+        const double width = m_page->columnWidth > 0
+                                 ? m_page->columnWidth
+                                 : (m_page->paperWidth - m_page->leftMargin - m_page->rightMargin) /
+                                       std::max(1, m_page->columns);
+        return ReportUnits::mmToPixels(width * column);
+    }
+
+    void placeBand(const ReportBand &band, bool dataBand, int childDepth = 0)
+    {
+        if (!band.visible || !m_error.isEmpty())
+            return;
+        const bool columns = dataBand && usesColumns();
+        if (!columns && usesColumns()) {
+            m_y = std::max(m_y, m_columnMaxY);
+            m_column = 0;
+        }
+        if (band.startNewPage && m_bodyPlaced && !m_page->endlessHeight) {
+            finishPage(false);
+            startPage();
+        }
+        RenderedBand r = renderBand(band);
+        const double limit = printableHeight() - footerHeight();
+        if (!m_page->endlessHeight && m_y + r.height > limit + 0.01 && m_bodyPlaced) {
+            if (columns && m_column + 1 < m_page->columns) {
+                m_columnMaxY = std::max(m_columnMaxY, m_y);
+                ++m_column;
+                m_y = m_columnTop;
+            } else {
+                finishPage(false);
+                startPage();
+            }
+            r = renderBand(band);
+        }
+        const double x = columns ? columnX(m_column) : 0.0;
+        appendRendered(r, m_originX + x, m_originY + m_y);
+        m_y += r.height;
+        if (columns)
+            m_columnMaxY = std::max(m_columnMaxY, m_y);
+        m_bodyPlaced = true;
+        if (!band.childName.isEmpty() && childDepth < 16) {
+            if (const ReportBand *child = m_page->findBand(band.childName); child && child != &band)
+                placeBand(*child, dataBand, childDepth + 1);
+        }
+    }
+
+    // --- data -----------------------------------------------------------------------------------
+
+    static QString conditionText(const QString &condition)
+    {
+        QString c = condition.trimmed();
+        if (c.startsWith(QLatin1Char('[')) && c.endsWith(QLatin1Char(']')))
+            c = c.mid(1, c.size() - 2);
+        return c;
+    }
+
+    QVariant evaluate(const QString &text, const QString &owner)
+    {
+        auto it = m_expressions.find(text);
+        if (it == m_expressions.end())
+            it = m_expressions.insert(text, ReportExpression::parse(conditionText(text)));
+        QString error;
+        const QVariant v = it->evaluate(*this, &error);
+        if (!error.isEmpty())
+            note(owner, QStringLiteral("%1: %2").arg(text, error));
+        return v;
+    }
+
+    void runBlock(const Block &block)
+    {
+        if (!m_error.isEmpty())
+            return;
+        const ReportBand &band = *block.data;
+        ReportDataSet *ds = band.dataSetName.isEmpty() ? nullptr : findDataSet(band.dataSetName);
+        if (!band.dataSetName.isEmpty() && !ds && band.rowCount <= 0)
+            note(band.name, QStringLiteral("Datenmenge \"%1\" ist nicht vorhanden").arg(band.dataSetName));
+
+        const int savedLine = m_lineNumber;
+        int printed = 0;
+        QList<QVariant> groupValues;
+        auto oneRow = [&](int line) {
+            m_lineNumber = line;
+            if (!band.filter.trimmed().isEmpty() &&
+                !ReportExpression::isTrue(evaluate(band.filter, band.name)))
+                return;
+            if (printed == 0)
+                for (const ReportBand *header : block.headers)
+                    placeBand(*header, true);
+            // Groups: the outermost group whose value changed restarts itself and all inner ones.
+            QList<QVariant> values;
+            for (const ReportBand *group : block.groupHeaders)
+                values << evaluate(group->condition, group->name);
+            qsizetype changed = printed == 0 ? 0 : -1;
+            for (qsizetype i = 0; changed < 0 && i < values.size(); ++i)
+                if (ValueFormatter::display(values.at(i)) != ValueFormatter::display(groupValues.value(i)))
+                    changed = i;
+            if (changed >= 0 && !block.groupHeaders.isEmpty()) {
+                if (printed > 0)
+                    closeGroups(block, changed);
+                for (qsizetype i = changed; i < block.groupHeaders.size(); ++i)
+                    placeBand(*block.groupHeaders.at(i), true);
+            }
+            groupValues = values;
+            placeBand(band, true);
+            ++printed;
+            for (const Block &detail : block.details)
+                runBlock(detail);
+        };
+
+        if (ds) {
+            int line = 0;
+            for (bool ok = ds->first(); ok && !ds->eof() && m_error.isEmpty(); ok = ds->next())
+                oneRow(++line);
+        } else {
+            for (int line = 1; line <= band.rowCount && m_error.isEmpty(); ++line)
+                oneRow(line);
+        }
+        if (printed > 0) {
+            closeGroups(block, 0);
+            for (const ReportBand *footer : block.footers)
+                placeBand(*footer, true);
+        }
+        m_lineNumber = savedLine;
+    }
+
+    // Prints the footers of the groups from the innermost down to `outermost`.
+    void closeGroups(const Block &block, qsizetype outermost)
+    {
+        const qsizetype groups = block.groupHeaders.size();
+        for (qsizetype level = groups - 1; level >= outermost; --level) {
+            const qsizetype footerIndex = groups - 1 - level;
+            if (footerIndex < block.groupFooters.size())
+                placeBand(*block.groupFooters.at(footerIndex), true);
+        }
+    }
+
+    // --- objects --------------------------------------------------------------------------------
+
+    const ReportFont *bandFont(const ReportBand *band) const
+    {
+        if (band && !band->parentFont)
+            return &band->font;
+        return &m_page->font;
+    }
+
+    RenderedBand renderBand(const ReportBand &band)
+    {
+        RenderedBand r = renderObjects(band.objects, &band, m_page->printableWidthPixels());
+        r.height = std::max(r.height, band.height);
+        if (!band.stretched)
+            r.height = band.height;
+        if (band.frame.sides != 0 || !band.fillColor.isNone()) {
+            PreparedItem box;
+            box.type = PreparedItem::Type::Box;
+            box.rect = QRectF(0, 0, band.width > 0 ? band.width : m_page->printableWidthPixels(), r.height);
+            box.frame = band.frame;
+            box.fill = band.fillColor;
+            r.items.prepend(box);
+        }
+        return r;
+    }
+
+    RenderedBand renderObjects(const QList<ReportObject> &objects, const ReportBand *band, double width)
+    {
+        Q_UNUSED(width);
+        RenderedBand r;
+        const ReportFont *inherited = bandFont(band);
+        for (const ReportObject &object : objects) {
+            if (!object.visible || !m_error.isEmpty())
+                continue;
+            PreparedItem item;
+            item.object = &object;
+            item.rect = object.geometry;
+            item.font = object.parentFont ? inherited : &object.font;
+            switch (object.kind) {
+            case ReportObject::Kind::Memo: {
+                item.type = PreparedItem::Type::Text;
+                item.text = memoText(object);
+                if (band && band->stretched && object.stretchMode != ReportObject::StretchMode::DontStretch) {
+                    const double needed = TextLayout::requiredHeight(object, *item.font, item.text);
+                    if (needed > item.rect.height() ||
+                        object.stretchMode == ReportObject::StretchMode::ActualHeight)
+                        item.rect.setHeight(
+                            std::max(needed, object.stretchMode == ReportObject::StretchMode::ActualHeight
+                                                 ? 0.0
+                                                 : item.rect.height()));
+                }
+                break;
+            }
+            case ReportObject::Kind::Barcode:
+            case ReportObject::Kind::Barcode2D:
+                item.type = PreparedItem::Type::Barcode;
+                if (!encodeBarcode(object, band, item))
+                    continue;
+                break;
+            case ReportObject::Kind::Picture:
+                item.type = PreparedItem::Type::Picture;
+                item.image = pictureFor(object, band);
+                break;
+            case ReportObject::Kind::Line:
+                item.type = PreparedItem::Type::Line;
+                break;
+            case ReportObject::Kind::Shape:
+                item.type = PreparedItem::Type::Shape;
+                break;
+            case ReportObject::Kind::Unknown:
+                continue;
+            }
+            r.height = std::max(r.height, item.rect.bottom());
+            r.items.append(std::move(item));
+        }
+        return r;
+    }
+
+    QString memoText(const ReportObject &object)
+    {
+        auto it = m_memos.find(&object);
+        if (it == m_memos.end())
+            it = m_memos.insert(&object, MemoText::compile(object.text));
+        QString text;
+        if (it->isLiteral()) {
+            text = object.text;
+        } else {
+            MemoText::Format format;
+            switch (object.formatKind) {
+            case ReportObject::FormatKind::Numeric:
+                format.kind = QLatin1Char('n');
+                break;
+            case ReportObject::FormatKind::DateTime:
+                format.kind = QLatin1Char('d');
+                break;
+            case ReportObject::FormatKind::Boolean:
+                format.kind = QLatin1Char('b');
+                break;
+            case ReportObject::FormatKind::Text:
+                break;
+            }
+            format.format = object.formatString;
+            format.decimalSeparator = object.formatDecimalSeparator;
+            QStringList problems;
+            text = it->evaluate(*this, format, &problems);
+            for (const QString &p : problems)
+                note(object.name, p);
+        }
+        if (object.allowHtmlTags)
+            text = TextLayout::stripHtml(text);
+        return text;
+    }
+
+    QString barcodeValue(const ReportObject &object, const ReportBand *band)
+    {
+        if (!object.expression.trimmed().isEmpty())
+            return ValueFormatter::display(evaluate(object.expression, object.name));
+        if (!object.dataField.isEmpty()) {
+            const QString dataSet = !object.dataSetName.isEmpty() ? object.dataSetName
+                                    : band                        ? band->dataSetName
+                                                                  : QString();
+            bool found = false;
+            const QVariant v = field(dataSet, object.dataField, found);
+            if (!found)
+                note(object.name,
+                     QStringLiteral("Feld %1.\"%2\" ist nicht vorhanden").arg(dataSet, object.dataField));
+            return ValueFormatter::display(v);
+        }
+        return memoText(object);
+    }
+
+    bool encodeBarcode(const ReportObject &object, const ReportBand *band, PreparedItem &item)
+    {
+        const QString value = barcodeValue(object, band);
+        if (value.isEmpty())
+            return false;
+        BarcodeEncoder::Options options;
+        options.showText = object.showText;
+        options.checksum = object.calcChecksum;
+        options.errorLevel = object.errorLevel;
+        options.quietZone = object.quietZone;
+        options.encoding = object.encoding;
+        const QString key = object.barType + QChar(0) + value + QChar(0) + QString::number(options.showText) +
+                            QString::number(options.checksum) + options.errorLevel +
+                            QString::number(options.quietZone) + options.encoding;
+        auto it = m_barcodes.find(key);
+        if (it == m_barcodes.end()) {
+            const BarcodeEncoder::Result encoded = BarcodeEncoder::encode(object.barType, value, options);
+            if (!encoded.graphic) {
+                m_error = QStringLiteral("Barcode \"%1\": %2").arg(object.name, encoded.error);
+                return false;
+            }
+            if (m_barcodes.size() > 256)
+                m_barcodes.clear();
+            it = m_barcodes.insert(key, encoded.graphic);
+        }
+        item.barcode = *it;
+        item.text = value;
+        return true;
+    }
+
+    QImage pictureFor(const ReportObject &object, const ReportBand *band)
+    {
+        if (!object.dataField.isEmpty()) {
+            const QString dataSet = !object.dataSetName.isEmpty() ? object.dataSetName
+                                    : band                        ? band->dataSetName
+                                                                  : QString();
+            bool found = false;
+            const QVariant v = field(dataSet, object.dataField, found);
+            if (!found)
+                note(object.name,
+                     QStringLiteral("Feld %1.\"%2\" ist nicht vorhanden").arg(dataSet, object.dataField));
+            return PictureData::fromValue(v);
+        }
+        if (!object.fileLink.trimmed().isEmpty()) {
+            auto it = m_memos.find(&object);
+            if (it == m_memos.end())
+                it = m_memos.insert(&object, MemoText::compile(object.fileLink));
+            QStringList problems;
+            const QString path = it->evaluate(*this, MemoText::Format(), &problems);
+            for (const QString &p : problems)
+                note(object.name, p);
+            return PictureData::fromValue(path);
+        }
+        auto it = m_pictures.find(&object);
+        if (it == m_pictures.end())
+            it = m_pictures.insert(&object, PictureData::decode(object.pictureData));
+        return *it;
+    }
+
+    const Settings &m_settings;
+    const ReportTemplate &m_source;
+    PreparedReport &m_result;
+    QString m_error;
+
+    const ReportPage *m_page = nullptr;
+    bool m_firstPageOfTemplatePage = true;
+    int m_pageNumber = 0;
+    int m_lineNumber = 0;
+    mutable int m_variableDepth = 0;
+    double m_originX = 0.0, m_originY = 0.0;
+    double m_y = 0.0;
+    double m_columnTop = 0.0, m_columnMaxY = 0.0;
+    int m_column = 0;
+    bool m_bodyPlaced = false;
+
+    QHash<const ReportObject *, MemoText> m_memos;
+    QHash<QString, ReportExpression> m_expressions;
+    QHash<QString, std::shared_ptr<const BarcodeGraphic>> m_barcodes;
+    QHash<const ReportObject *, QImage> m_pictures;
+    QSet<QString> m_noted;
+};
+
+ReportLayout::ReportLayout(Settings settings) : m_settings(std::move(settings)) {}
+
+ReportLayout::~ReportLayout() = default;
+
+ReportResult ReportLayout::run(std::shared_ptr<const ReportTemplate> source, PreparedReport &result)
+{
+    result = PreparedReport();
+    if (!source || source->pages.isEmpty())
+        return ReportResult::failure(QStringLiteral("Die Vorlage enthält keine Seite."));
+    result.source = source;
+    Engine engine(m_settings, *source, result);
+    const ReportResult outcome = engine.run();
+    if (!outcome.ok())
+        result = PreparedReport();
+    return outcome;
+}
