@@ -1,0 +1,52 @@
+#include "reportjobs/FolderPlaceholders.h"
+
+#include <QDir>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+QString collapsePairs(const QString &text, QChar separator)
+{
+    const QString pair(2, separator);
+    if (!text.contains(pair))
+        return text;
+    // A leading pair is a network share's prefix and stays.
+    if (text.startsWith(pair)) {
+        QString rest = text.mid(2);
+        rest.replace(pair, QString(separator));
+        return pair + rest;
+    }
+    QString result = text;
+    result.replace(pair, QString(separator));
+    return result;
+}
+
+} // namespace
+
+namespace FolderPlaceholders {
+
+QString fill(const QString &folderTemplate, const FolderPlaceholderValues &values)
+{
+    QString result = folderTemplate;
+    const std::initializer_list<std::pair<const char *, const QString *>> order = {
+        {"{KONTAKT}", &values.contact},  {"{AUFTRNR}", &values.orderNumber}, {"{NR}", &values.orderNumber},
+        {"{VANAME}", &values.eventName}, {"{VAORT}", &values.eventPlace},    {"{STATUS}", &values.statusText},
+        {"{FILIALE}", &values.branch},   {"{ARTNR}", &values.articleNumber},
+    };
+    for (const auto &[placeholder, value] : order)
+        result.replace(QLatin1String(placeholder), *value, Qt::CaseInsensitive);
+    return collapseSeparators(result);
+}
+
+QString collapseSeparators(const QString &path)
+{
+    QString result = collapsePairs(path, u'\\');
+    const QChar native = QDir::separator();
+    if (native != u'\\')
+        result = collapsePairs(result, native);
+    return result;
+}
+
+} // namespace FolderPlaceholders
