@@ -1,0 +1,322 @@
+#include "service/Service.h"
+
+#include "config/StartupConfigReader.h"
+#include "db/ConnectionSettings.h"
+#include "db/DatabaseConnection.h"
+#include "jobs/JobContext.h"
+#include "jobs/JobQueueStatements.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "sql/EventGuard.h"
+#include "sql/FieldReaders.h"
+#include "sql/ParamTable.h"
+#include "sql/SilentAbort.h"
+#include "sql/SqlGateway.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString kQry1 = QStringLiteral("qry1");
+const QString kQueueQuery = QStringLiteral("QrySpoolex");
+const QString kDepartmentQuery = QStringLiteral("qryAbteilungen");
+
+// Holds a flag for the lifetime of a scope, however the scope is left.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+class BusyScope
+{
+public:
+    explicit BusyScope(Dialogs &dialogs) : m_dialogs(dialogs) { m_dialogs.setBusy(true); }
+    ~BusyScope() { m_dialogs.setBusy(false); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    Dialogs &m_dialogs;
+};
+
+} // namespace
+
+ServiceEnvironment ServiceEnvironment::fromSystem(const QStringList &arguments)
+{
+    ServiceEnvironment environment;
+    environment.arguments = arguments;
+    environment.folders = Folders::fromEnvironment();
+    environment.names = SystemNames::fromSystem();
+    return environment;
+}
+
+QString Service::noKindSelectedText()
+{
+    return QStringLiteral("* Es ist KEIN Formular ausgewählt, siehe Formular-Einstellungen!");
+}
+
+QString Service::newDayText()
+{
+    return QStringLiteral("Ein neuer Tag!");
+}
+
+QString Service::queueQueryFailedText()
+{
+    return QStringLiteral("Bei der Abfrage der Druckjobs  ist ein Fehler aufgetreten.");
+}
+
+QString Service::startedText()
+{
+    return QStringLiteral("Programm gestartet");
+}
+
+QString Service::endedText()
+{
+    return QStringLiteral("Programm beendet");
+}
+
+Service::Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &clock, QObject *parent)
+    : QObject(parent), m_environment(std::move(environment)), m_dialogs(dialogs), m_clock(clock), m_protocol(clock)
+{
+    m_printers.registerStandardPrinters();
+    m_timer.setTimerType(Qt::CoarseTimer);
+    m_timer.setInterval(OperatorSettings::kDefaultInterval * 1000);
+    connect(&m_timer, &QTimer::timeout, this, &Service::tick);
+    connect(&m_protocol, &ProtocolLog::lineAdded, this, &Service::protocolLineAdded);
+}
+
+Service::~Service()
+{
+    m_timer.stop();
+    m_context.reset();
+    m_params.reset();
+    m_gateway.reset();
+    m_queries.closeAll();
+    m_connection.reset();
+}
+
+QString Service::currentProgramFolder() const
+{
+    if (m_environment.programFolder)
+        return m_environment.programFolder();
+    return m_environment.folders.program;
+}
+
+bool Service::start()
+{
+    // Configuration file, command line and start-up keys (version and current day included).
+    m_config = StartupConfigReader(m_environment.folders, m_environment.names)
+                   .read(m_environment.arguments, m_dialogs, m_clock.today());
+
+    // The connection; its failures are reported by the connection itself, and the first
+    // statement that needs it ends the sequence.
+    m_connection = std::make_unique<DatabaseConnection>(ConnectionSettings::fromConfig(m_config), m_config.iniPath);
+    m_connection->open(m_dialogs);
+    m_gateway = std::make_unique<SqlGateway>(
+        SqlContext{m_config.databaseType, m_config.tablePrefix}, m_dialogs, m_connection->connectionName(),
+        [this](QString *error) { return m_connection->reopen(error); },
+        [this](const QString &line) { m_protocol.addLine(line); });
+    m_params = std::make_unique<ParamTable>(*m_gateway, m_queries.query(kQry1));
+    m_context.reset(new JobContext{*m_gateway, m_queries, *m_params, m_config, m_settings, m_dialogs, m_clock,
+                                   m_protocol, [this] { return currentProgramFolder(); },
+                                   [this](const QString &text) { emit statusTextChanged(text); }, {}});
+    m_connection->applyDateFormat(m_config.serverTypeWord, m_dialogs);
+
+    if (!EventGuard::run(m_dialogs, [this] { runStartSteps(); }))
+        return false;
+
+    applyTimerInterval();
+    m_timer.start();
+    return true;
+}
+
+void Service::runStartSteps()
+{
+    if (m_afterConnectionStep)
+        m_afterConnectionStep();
+
+    loadDepartments(QString());
+
+    {
+        const BusyScope busy(m_dialogs);
+        m_settings = OperatorSettings::load(IniFile(m_config.iniPath), m_clock.today());
+        m_settingsLoaded = true;
+        applyTimerInterval();
+    }
+    m_config.topGroupColumn = m_settings.programFamily == 1 ? QStringLiteral("BEREICH") : QStringLiteral("OBERGRUPPE");
+
+    if (m_afterSettingsStep)
+        m_afterSettingsStep();
+
+    m_cycleInProgress = false;
+
+    if (m_settings.protocolEnabled) {
+        const ProtocolLog::FileResult loaded = m_protocol.load(m_settings.protocolFile);
+        if (!loaded)
+            throw std::runtime_error(loaded.errorMessage.toStdString());
+        m_protocol.addLine(startedText());
+    }
+
+    if (m_updateCheck)
+        m_updateCheck();
+
+    refreshJobQueue(false);
+}
+
+void Service::loadDepartments(const QString &select)
+{
+    if (!m_gateway)
+        return;
+    m_departments.load(*m_gateway, m_queries.query(kDepartmentQuery), select);
+    m_settings.departmentFilter = -1;
+}
+
+void Service::applyTimerInterval()
+{
+    m_timer.setInterval(OperatorSettings::clampInterval(m_settings.timerInterval) * 1000);
+}
+
+void Service::tick()
+{
+    if (m_ended)
+        return;
+    EventGuard::run(m_dialogs, [this] { runCycle(); });
+    if (m_shutdownRequested && !m_cycleInProgress)
+        finishDeferredShutdown();
+}
+
+void Service::runCycle()
+{
+    const QDate today = m_clock.today();
+    if (today != m_config.currentDate) {
+        if (m_settings.protocolEnabled)
+            m_protocol.addLine(newDayText());
+        m_config.currentDate = today;
+    }
+    if (!m_settings.anyKindSelected()) {
+        if (m_settings.protocolEnabled)
+            m_protocol.addLine(noKindSelectedText());
+        return;
+    }
+    if (m_cycleInProgress || !m_gateway)
+        return;
+    // The whole cycle counts as in progress, its error boxes included, so ticks arriving while a
+    // box is open or the form-print program runs start nothing.
+    const FlagScope inProgress(m_cycleInProgress);
+    refreshJobQueue(true);
+}
+
+void Service::refreshJobQueue(bool process)
+{
+    if (!m_gateway)
+        throw std::runtime_error("Die Datenbankverbindung ist nicht eingerichtet.");
+    SqlQuery &queue = m_queries.query(kQueueQuery);
+    queue.setForwardOnly(true);
+
+    if (!m_settings.anyKindSelected()) {
+        m_gateway->openQueryLines(queue, {JobQueueStatements::emptyQueue()});
+        m_gateway->resetQuery(queue);
+        m_jobs.clear();
+        emit queueRefreshed();
+        if (m_settings.protocolEnabled)
+            m_protocol.addLine(noKindSelectedText());
+        return;
+    }
+
+    SqlQuery &qry1 = m_queries.query(kQry1);
+    m_gateway->openQueryLines(qry1, {JobQueueStatements::failedCount()});
+    m_failedJobCount = fieldAsIntegerOrZero(qry1, QStringLiteral("A"));
+    m_gateway->resetQuery(qry1);
+    emit failedJobCountChanged(m_failedJobCount);
+
+    JobQueueFilter filter;
+    filter.dateFrom = m_settings.dateFrom;
+    filter.department = m_departments.filterText(m_settings.departmentFilter);
+    filter.kinds = m_settings.kinds;
+    const QString statement = JobQueueStatements::queue(filter, m_gateway->databaseType());
+    try {
+        QList<PrintJob> jobs;
+        if (m_gateway->openQueryLines(queue, {statement})) {
+            if (QSqlQuery *rows = queue.sqlQuery())
+                jobs = PrintJob::readAll(*rows);
+        }
+        m_gateway->resetQuery(queue);
+        m_jobs = std::move(jobs);
+    } catch (const std::exception &error) {
+        m_gateway->resetQuery(queue);
+        m_protocol.addLine(queueQueryFailedText() + QString::fromUtf8(error.what()));
+        throw SilentAbort();
+    } catch (...) {
+        m_gateway->resetQuery(queue);
+        m_protocol.addLine(queueQueryFailedText() + EventGuard::unknownErrorText());
+        throw SilentAbort();
+    }
+    emit queueRefreshed();
+
+    if (process) {
+        // The loop walks its own copy: a refresh by the operator while a box of this cycle is
+        // open replaces m_jobs, not the rows being walked.
+        const QList<PrintJob> jobs = m_jobs;
+        m_lastOutcome = {};
+        m_lastOutcome = m_processor.process(jobs, *m_context, m_printers);
+    }
+}
+
+bool Service::refreshJobQueueGuarded()
+{
+    return EventGuard::run(m_dialogs, [this] { refreshJobQueue(false); });
+}
+
+Service::ShutdownResult Service::shutdown()
+{
+    if (m_ended)
+        return ShutdownResult::Done;
+    if (m_cycleInProgress) {
+        m_shutdownRequested = true;
+        return ShutdownResult::Deferred;
+    }
+    m_shutdownRequested = false;
+
+    // Settings that were never loaded (start-up ended early) are not written: the defaults
+    // would replace what the operator stored.
+    if (m_settingsLoaded) {
+        const BusyScope busy(m_dialogs);
+        IniFile ini(m_config.iniPath);
+        QString error;
+        if (!m_settings.save(ini, &error)) {
+            m_dialogs.notice(MessageKind::Error, error);
+            return ShutdownResult::Failed;
+        }
+    }
+
+    if (m_settings.protocolEnabled) {
+        m_protocol.addLine(endedText());
+        const ProtocolLog::FileResult saved = m_protocol.save(m_settings.protocolFile);
+        if (!saved) {
+            m_dialogs.notice(MessageKind::Error, saved.errorMessage);
+            return ShutdownResult::Failed;
+        }
+    }
+
+    m_timer.stop();
+    m_queries.closeAll();
+    if (m_connection)
+        m_connection->close(m_dialogs);
+    m_ended = true;
+    return ShutdownResult::Done;
+}
+
+void Service::finishDeferredShutdown()
+{
+    const ShutdownResult result = shutdown();
+    if (result != ShutdownResult::Deferred)
+        emit shutdownFinished(result == ShutdownResult::Done);
+}

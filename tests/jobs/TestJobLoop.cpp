@@ -1,0 +1,274 @@
+#include "ServiceFixture.h"
+
+#include "common/TestEnv.h"
+#include "jobs/JobContext.h"
+#include "jobs/JobKind.h"
+#include "jobs/OrderSlipPrinter.h"
+#include "jobs/PrintJob.h"
+#include "sql/SilentAbort.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+namespace {
+
+// A routine for kind 6 whose answer the test decides.
+class FakePrinter : public JobPrinter
+{
+public:
+    std::function<bool(const PrintJob &, QString &)> answer;
+    QList<int> seen;
+    bool print(const PrintJob &job, JobContext &, QString &lastErrorMessage) override
+    {
+        seen.append(job.id);
+        return answer(job, lastErrorMessage);
+    }
+};
+
+class RecordingRenderer : public OrderSlipRenderer
+{
+public:
+    QList<OrderSlipData> seen;
+    bool render(const PrintJob &, const OrderSlipData &order, JobContext &, QString &) override
+    {
+        seen.append(order);
+        return true;
+    }
+};
+
+QDateTime at(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2018, 12, day), QTime(hour, minute));
+}
+
+} // namespace
+
+#define START(extra)                                                                                               \
+    do {                                                                                                           \
+        SPOOLEX_NEED_MARIADB();                                                                                    \
+        QString why_;                                                                                              \
+        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                               \
+    } while (false)
+
+class TestJobLoop : public QObject
+{
+    Q_OBJECT
+
+private:
+    ServiceFixture m_f;
+    const QByteArray m_allKinds = "[FrmMain]\r\ncheckBoxLieferschein=1\r\ncheckBoxLadeliste=1\r\ncheckBoxRueckschein=1\r\n"
+                                  "checkBoxLadeschein=1\r\ncheckBoxPackzettel=1\r\ncheckBoxPruefzettel=1\r\n"
+                                  "checkBoxEtiketten=1\r\ncheckBoxQrEtiketten=1\r\n";
+
+private slots:
+    void initTestCase() { TestEnv::exportToEnvironment(); }
+
+    // A printed job is deleted with the option on, otherwise marked with printer, form, operator
+    // and the fixed clock's date and time.
+    void printedJob_data()
+    {
+        QTest::addColumn<bool>("deleteAfterPrinting");
+        QTest::newRow("delete") << true;
+        QTest::newRow("keep") << false;
+    }
+    void printedJob()
+    {
+        QFETCH(bool, deleteAfterPrinting);
+        START(QByteArray("[FrmMain]\r\nchkDruckJobDelete=") + (deleteAfterPrinting ? "1" : "0") + "\r\n");
+        m_f.installStandInFormProgram();
+        m_f.addDepartment(QStringLiteral("LAGER"));
+        m_f.setParam(QStringLiteral("PrintPrn"), QStringLiteral("1LAGER"), QStringLiteral("Drucker1"));
+        m_f.setParam(QStringLiteral("PrintFrm"), QStringLiteral("1LAGER"), QStringLiteral("LS.fr3"));
+        const int id = m_f.insertJob({0, QStringLiteral("LAGER"), 4711, 1, at(24, 8)});
+
+        m_f.service().tick();
+
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+        QCOMPARE(m_f.standInCalls().size(), 1);
+        QCOMPARE(m_f.completions().size(), 1);
+        const QString sid = QString::number(id);
+        if (deleteAfterPrinting) {
+            QCOMPARE(m_f.completions().first(), QStringList{"delete from ~SPOOLEX where ID=" + sid});
+            QCOMPARE(m_f.count(QStringLiteral("1=1")), 0);
+            return;
+        }
+        QCOMPARE(m_f.completions().first(),
+                 (QStringList{"update ~SPOOLEX set PRINTSTATUS = 1,", "DRUCKER='Drucker1',", "FORMULAR='LS.fr3',",
+                              "HINWEIS='',", "PRINTUSER='MEIER',", "PRINTDATUM='2018/12/24',",
+                              "PRINTUHRZEIT='13:05'", "where ID=" + sid}));
+        const QVariantMap row = m_f.row(id);
+        QCOMPARE(row.value("PRINTSTATUS").toInt(), 1);
+        QCOMPARE(row.value("DRUCKER").toString(), QStringLiteral("Drucker1"));
+        QCOMPARE(row.value("FORMULAR").toString(), QStringLiteral("LS.fr3"));
+        QCOMPARE(row.value("HINWEIS").toString(), QString());
+        QVERIFY(!row.value("HINWEIS").isNull());
+        QCOMPARE(row.value("PRINTUSER").toString(), QStringLiteral("MEIER"));
+        QCOMPARE(row.value("PRINTDATUM").toDate(), QDate(2018, 12, 24));
+        QCOMPARE(row.value("PRINTUHRZEIT").toString(), QStringLiteral("13:05"));
+    }
+
+    // Jobs before an unknown department are handled, it and the jobs after it wait - also in the
+    // next cycle; the note goes to the protocol (option on) and the job stays untouched.
+    void unknownDepartmentEndsTheCycle()
+    {
+        START(m_allKinds + "chkDruckJobDelete=0\r\n");
+        m_f.service().operatorSettings().protocolEnabled = true;
+        m_f.addDepartment(QStringLiteral("LAGER"));
+        const int before = m_f.insertJob({0, QStringLiteral("LAGER"), 1, 4, at(24, 1)});
+        const int unknown = m_f.insertJob({0, QStringLiteral("lager"), 2, 4, at(24, 2)});
+        const int after = m_f.insertJob({0, QStringLiteral("LAGER"), 3, 4, at(24, 3)});
+
+        m_f.service().tick();
+        QCOMPARE(m_f.row(before).value("PRINTSTATUS").toInt(), 1);
+        QCOMPARE(m_f.row(unknown).value("PRINTSTATUS").toInt(), 0);
+        QVERIFY(m_f.row(unknown).value("HINWEIS").isNull());
+        QCOMPARE(m_f.row(after).value("PRINTSTATUS").toInt(), 0);
+        QCOMPARE(m_f.service().protocol().lines().first().section(u':', 4),
+                 QStringLiteral("* Abteilung \"lager\" nicht gefunden!"));
+        QVERIFY(m_f.service().lastOutcome().stoppedAtDepartment);
+
+        m_f.service().tick();
+        QCOMPARE(m_f.row(after).value("PRINTSTATUS").toInt(), 0);
+        QCOMPARE(m_f.completions().size(), 1);
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+    }
+
+    void statusesAndKinds()
+    {
+        START(m_allKinds + "chkDruckJobDelete=0\r\n");
+        auto fake = std::make_unique<FakePrinter>();
+        fake->answer = [](const PrintJob &, QString &note) {
+            note = QString(280, u'n') + QStringLiteral("END");
+            return false;
+        };
+        FakePrinter *printer = fake.get();
+        m_f.service().printers().registerPrinter(JobKind::InspectionSlip, std::move(fake));
+        m_f.addDepartment(QStringLiteral("LAGER"));
+        m_f.setParam(QStringLiteral("PrintPrn"), QStringLiteral("9LAGER"), QStringLiteral("P9"));
+        m_f.setParam(QStringLiteral("PrintFrm"), QStringLiteral("9LAGER"), QStringLiteral("F9"));
+        m_f.setParam(QStringLiteral("PrintPrn"), QStringLiteral("4"), QStringLiteral("Ohne Abteilung"));
+
+        const int printed = m_f.insertJob({1, QStringLiteral("LAGER"), 1, 4, at(24, 1)});
+        const int failed = m_f.insertJob({2, QStringLiteral("LAGER"), 1, 4, at(24, 2)});
+        const int nullStatus = m_f.insertJob({QVariant(QMetaType(QMetaType::Int)), QStringLiteral("LAGER"), 5, 4, at(24, 3)});
+        const int kind9 = m_f.insertJob({0, QStringLiteral("LAGER"), 0, 9, at(24, 4)});
+        const int longNote = m_f.insertJob({0, QStringLiteral("LAGER"), 0, 6, at(24, 5)});
+        const int noDepartment = m_f.insertJob({0, QString(), 0, 4, at(24, 6)});
+
+        m_f.service().tick();
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+
+        // Rows with status 1 and 2 are skipped without a statement.
+        QCOMPARE(m_f.completions().size(), 4);
+        QCOMPARE(m_f.row(printed).value("PRINTUSER").toString(), QString());
+        QVERIFY(m_f.row(failed).value("HINWEIS").isNull());
+
+        // PRINTSTATUS NULL counts as not printed.
+        QCOMPARE(m_f.row(nullStatus).value("PRINTSTATUS").toInt(), 1);
+
+        // Unknown kind: failed, empty note, printer and form of key 9 + department.
+        QVariantMap row = m_f.row(kind9);
+        QCOMPARE(row.value("PRINTSTATUS").toInt(), 2);
+        QCOMPARE(row.value("HINWEIS").toString(), QString());
+        QCOMPARE(row.value("DRUCKER").toString(), QStringLiteral("P9"));
+        QCOMPARE(row.value("FORMULAR").toString(), QStringLiteral("F9"));
+
+        // A note of 283 characters is stored as its first 250.
+        QCOMPARE(printer->seen, QList<int>{longNote});
+        row = m_f.row(longNote);
+        QCOMPARE(row.value("PRINTSTATUS").toInt(), 2);
+        QCOMPARE(row.value("HINWEIS").toString(), QString(250, u'n'));
+
+        // No department: passes the check (no department row with an empty name) and uses the
+        // settings of the kind digit alone.
+        row = m_f.row(noDepartment);
+        QCOMPARE(row.value("PRINTSTATUS").toInt(), 1);
+        QCOMPARE(row.value("DRUCKER").toString(), QStringLiteral("Ohne Abteilung"));
+
+        QVERIFY(!m_f.service().cycleInProgress());
+    }
+
+    // An error escaping a routine cancels the cycle: it is shown, the job keeps its status, the
+    // later jobs wait, and the next cycle starts afresh.
+    void errorInRoutineCancelsTheCycle()
+    {
+        START(m_allKinds);
+        auto fake = std::make_unique<FakePrinter>();
+        int calls = 0;
+        fake->answer = [&calls](const PrintJob &, QString &) -> bool {
+            if (++calls == 1)
+                throw std::runtime_error("Vorlage kaputt");
+            return true;
+        };
+        m_f.service().printers().registerPrinter(JobKind::InspectionSlip, std::move(fake));
+        QSignalSpy status(&m_f.service(), &Service::statusTextChanged);
+        const int first = m_f.insertJob({0, QString(), 1, 6, at(24, 1)});
+        const int second = m_f.insertJob({0, QString(), 2, 6, at(24, 2)});
+
+        m_f.service().tick();
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList{"Vorlage kaputt"});
+        QCOMPARE(m_f.dialogs().messages().first().kind, MessageKind::Error);
+        QCOMPARE(m_f.row(first).value("PRINTSTATUS").toInt(), 0);
+        QCOMPARE(m_f.row(second).value("PRINTSTATUS").toInt(), 0);
+        QVERIFY(!m_f.service().cycleInProgress());
+        QCOMPARE(status.size(), 2);
+        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Prüfe Spoolex..."));
+        QCOMPARE(status.at(1).at(0).toString(), QString());
+
+        m_f.service().tick();
+        QCOMPARE(m_f.count(QStringLiteral("1=1")), 0);
+    }
+
+    // Order slips: the lookups resolve the order; a job number without row is no error.
+    void orderSlips()
+    {
+        START(m_allKinds);
+        auto renderer = std::make_shared<RecordingRenderer>();
+        m_f.service().printers().registerPrinter(JobKind::VehicleLoadingSlip,
+                                                 std::make_unique<OrderSlipPrinter>(JobKind::VehicleLoadingSlip, renderer));
+        m_f.service().printers().registerPrinter(JobKind::PackingSlip,
+                                                 std::make_unique<OrderSlipPrinter>(JobKind::PackingSlip, renderer));
+        QVERIFY(m_f.exec("INSERT INTO ladefahrzeuge (ID, LADEFAHRZEUG_AUFTRNR) VALUES (12, 1000)"));
+        QVERIFY(m_f.exec("INSERT INTO maufko (AUFTRNR, ADRNR, ADRKURZNAME, ANSPRPARTNER, VERANSTNAME, VERANSTORT, "
+                         "STATUSTEXT, FILIALE) VALUES (1000, 77, 'Müller GmbH ', 'Frau Ünal', 'Messe', 'Köln', "
+                         "'offen', '01')"));
+        m_f.insertJob({0, QString(), 12, 4, at(24, 1)});
+        m_f.insertJob({0, QString(), 99, 5, at(24, 2)});
+
+        m_f.service().tick();
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+        QCOMPARE(m_f.count(QStringLiteral("1=1")), 0);
+        QCOMPARE(renderer->seen.size(), 2);
+        const OrderSlipData vehicle = renderer->seen.at(0);
+        QCOMPARE(vehicle.orderNumber, 1000);
+        QCOMPARE(vehicle.addressNumber, 77);
+        QCOMPARE(vehicle.addressShortName, QStringLiteral("Müller GmbH"));
+        QCOMPARE(vehicle.contactPerson, QStringLiteral("Frau Ünal"));
+        QCOMPARE(vehicle.eventName, QStringLiteral("Messe"));
+        QCOMPARE(vehicle.eventPlace, QStringLiteral("Köln"));
+        QCOMPARE(vehicle.statusText, QStringLiteral("offen"));
+        QCOMPARE(vehicle.branch, QStringLiteral("01"));
+        const OrderSlipData missing = renderer->seen.at(1);
+        QCOMPARE(missing.orderNumber, 0);
+        QCOMPARE(missing.addressShortName, QString());
+    }
+
+    // The routine's own department check, for callers other than the loop.
+    void orderSlipUnknownDepartment()
+    {
+        START(m_allKinds + "[Options]\r\n");
+        m_f.service().operatorSettings().protocolEnabled = true;
+        OrderSlipPrinter printer(JobKind::PackingSlip);
+        PrintJob job;
+        job.kind = JobKind::PackingSlip;
+        job.department = QStringLiteral("NIRGENDS");
+        QString note;
+        QVERIFY(!printer.print(job, *m_f.service().jobContext(), note));
+        QCOMPARE(note, QStringLiteral("Abteilung \"NIRGENDS\" nicht gefunden!"));
+        QVERIFY(m_f.service().protocol().lines().first().endsWith(
+            QStringLiteral(":* Abteilung \"NIRGENDS\" nicht gefunden!")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJobLoop)
+#include "TestJobLoop.moc"
