@@ -2,6 +2,7 @@
 
 #include "common/TestEnv.h"
 #include "jobs/JobContext.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ bool ServiceFixture::setUp(QString *why, const QByteArray &extraIni, const QStri
     m_service.reset();
     m_completions.clear();
     m_dialogs.clear();
+    m_dialogs.whileOpen = nullptr;
     m_clock.set(QDateTime(QDate(2018, 12, 24), QTime(13, 5, 9)));
     if (!TestEnv::mariaDbAvailable(why))
         return false;
@@ -58,18 +60,31 @@ bool ServiceFixture::setUp(QString *why, const QByteArray &extraIni, const QStri
     m_folder = std::make_unique<QTemporaryDir>();
     m_folderPath = m_folder->path();
     QDir(m_folderPath).mkpath(QStringLiteral("update"));
-    QFile ini(iniPath());
-    if (!ini.open(QIODevice::WriteOnly))
+    // The test's own text first; the connection keys are then set in it (a second section of
+    // the same name would be ignored, as the profile functions ignore it).
+    QFile file(iniPath());
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = "[Path]\r\nProg=" + m_folderPath.toUtf8() + "\r\nUpdate=" + m_folderPath.toUtf8() +
-                            "/update\r\nForm=" + m_folderPath.toUtf8() +
-                            "/forms\r\n[Options]\r\nDatabase=" + TestEnv::value("SPOOLEX_TEST_DSN").toUtf8() +
-                            "\r\nDatabaseName=" + TestEnv::value("SPOOLEX_TEST_MYSQL_DB").toUtf8() +
-                            "\r\nDatabaseDriverName=MYSQL\r\nUseSQLUser=1\r\nDatabaseUser=" +
-                            TestEnv::value("SPOOLEX_TEST_MYSQL_USER").toUtf8() +
-                            "\r\nDatabasePW=" + TestEnv::value("SPOOLEX_TEST_MYSQL_PASSWORD").toUtf8() + "\r\n" + extraIni;
-    ini.write(text);
-    ini.close();
+    file.write(extraIni);
+    file.close();
+    IniFile ini(iniPath());
+    const QString options = QStringLiteral("Options");
+    const QString path = QStringLiteral("Path");
+    const auto setDefault = [&ini](const QString &section, const QString &key, const QString &value) {
+        if (!ini.hasKey(section, key))
+            ini.writeString(section, key, value);
+    };
+    setDefault(path, QStringLiteral("Prog"), m_folderPath);
+    setDefault(path, QStringLiteral("Update"), m_folderPath + QStringLiteral("/update"));
+    setDefault(path, QStringLiteral("Form"), m_folderPath + QStringLiteral("/forms"));
+    setDefault(options, QStringLiteral("Database"), TestEnv::value("SPOOLEX_TEST_DSN"));
+    setDefault(options, QStringLiteral("DatabaseName"), TestEnv::value("SPOOLEX_TEST_MYSQL_DB"));
+    setDefault(options, QStringLiteral("DatabaseDriverName"), QStringLiteral("MYSQL"));
+    setDefault(options, QStringLiteral("UseSQLUser"), QStringLiteral("1"));
+    setDefault(options, QStringLiteral("DatabaseUser"), TestEnv::value("SPOOLEX_TEST_MYSQL_USER"));
+    setDefault(options, QStringLiteral("DatabasePW"), TestEnv::value("SPOOLEX_TEST_MYSQL_PASSWORD"));
+    if (!ini.save(why))
+        return false;
 
     ServiceEnvironment environment;
     environment.arguments = QStringList{QStringLiteral("/K=") + m_folderPath + QStringLiteral("/KELVOR"),
@@ -179,7 +194,7 @@ void ServiceFixture::setParam(const QString &name, const QString &variant, const
              .arg(literal(name), literal(variant), literal(value)));
 }
 
-void ServiceFixture::installStandInFormProgram(int exitCode)
+void ServiceFixture::installStandInFormProgram(int exitCode, const QByteArray &sleepSeconds)
 {
     const QString path = m_folderPath + QStringLiteral("/MeridanFormPrint.exe");
     QFile script(path);
@@ -188,6 +203,7 @@ void ServiceFixture::installStandInFormProgram(int exitCode)
                  "out=\"$(dirname \"$0\")/calls.txt\"\n"
                  "{ printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; "
                  "printf 'end\\n'; } >> \"$out\"\n"
+                 "sleep " + sleepSeconds + "\n"
                  "exit " +
                  QByteArray::number(exitCode) + "\n");
     script.close();
@@ -211,4 +227,14 @@ QList<QStringList> ServiceFixture::standInCalls() const
         }
     }
     return calls;
+}
+
+void ServiceFixture::installRecorder(const QString &path)
+{
+    QFile script(path);
+    script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.calls.tmp\"\n"
+                 "mv \"$0.calls.tmp\" \"$0.calls\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -10,11 +10,27 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 // A service on the test MariaDB, configured through a KELVOR.INI of its own in a temporary
 // folder that also serves as program folder (where a stand-in form-print program can be put).
 // Jobs are inserted and read back over a second connection, as other programs would.
+// Scripted boxes that can run code while a box is "open", as a modal box's nested event loop
+// lets timer ticks in.
+class FixtureDialogs : public ScriptedDialogs
+{
+public:
+    std::function<void()> whileOpen;
+    DialogButton showMessage(MessageKind kind, const QString &text, DialogButtons buttons,
+                             DialogButton safeAnswer = DialogButton::No) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return ScriptedDialogs::showMessage(kind, text, buttons, safeAnswer);
+    }
+};
+
 class ServiceFixture
 {
 public:
@@ -29,7 +45,7 @@ public:
     bool setUpAndStart(QString *why, const QByteArray &extraIni = {});
 
     Service &service() { return *m_service; }
-    ScriptedDialogs &dialogs() { return m_dialogs; }
+    FixtureDialogs &dialogs() { return m_dialogs; }
     FixedClock &clock() { return m_clock; }
     const QString &folder() const { return m_folderPath; }
     QString iniPath() const;
@@ -67,7 +83,9 @@ public:
 
     // A stand-in MeridanFormPrint.exe in the program folder that writes its working folder and
     // arguments to calls.txt there and exits with `exitCode`.
-    void installStandInFormProgram(int exitCode = 0);
+    void installStandInFormProgram(int exitCode = 0, const QByteArray &sleepSeconds = "0");
+    // An executable script at `path` that records its arguments (one per line) in `path`.calls.
+    static void installRecorder(const QString &path);
     // Calls recorded by the stand-in: for each call, "cwd=<folder>" followed by "arg=<argument>" lines.
     QList<QStringList> standInCalls() const;
 
@@ -76,7 +94,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_folderPath;
-    ScriptedDialogs m_dialogs;
+    FixtureDialogs m_dialogs;
     FixedClock m_clock;
     std::unique_ptr<Service> m_service;
     QList<QStringList> m_completions;
