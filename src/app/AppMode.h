@@ -25,4 +25,5 @@ void printOut(const QString &line);
 void printError(const QString &line);
 
 int runCheck(int &argc, char **argv, const QStringList &arguments);
+int runHeadless(int &argc, char **argv, const QStringList &arguments);
 int runScramble(int &argc, char **argv, const QStringList &arguments);

@@ -2,10 +2,13 @@
 
 #include "config/StartupConfigReader.h"
 #include "db/DatabaseConnection.h"
+#include "jobs/DepartmentList.h"
 #include "platform/ConsoleDialogs.h"
 #include "platform/Folders.h"
 #include "platform/ProgramVersion.h"
 #include "platform/SystemNames.h"
+#include "sql/EventGuard.h"
+#include "sql/SqlGateway.h"
 
 #include <QGuiApplication>
 
@@ -56,6 +59,15 @@ int runCheck(int &argc, char **argv, const QStringList &arguments)
         printOut(QStringLiteral("connected: yes"));
     else
         printOut(QStringLiteral("connected: no: ") + QString(connection.lastError()).replace(u'\n', u' '));
+    if (connected) {
+        SqlGateway gateway(SqlContext{config.databaseType, config.tablePrefix}, dialogs, connection.connectionName());
+        SqlQuery query(QStringLiteral("qryAbteilungen"));
+        DepartmentList departments;
+        if (EventGuard::run(dialogs, [&] { departments.load(gateway, query, QString()); }))
+            printOut(QStringLiteral("departments: ") + QString::number(departments.count()));
+        else
+            printOut(QStringLiteral("departments: Fehler"));
+    }
     connection.close(dialogs);
     return connected ? 0 : 1;
 }

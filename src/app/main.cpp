@@ -11,6 +11,8 @@ namespace {
 const AppMode kModes[] = {
     {"--check", "[/K=Datei] [/U=Kurzname] [/P=Kennwort] [/NC] [/NU]",
      "liest die Konfiguration, verbindet mit der Datenbank und zeigt das Ergebnis", runCheck},
+    {"--headless", "[/K=Datei] [/U=Kurzname] [/P=Kennwort] [/NC] [/NU]",
+     "druckt ohne Fenster bis SIGTERM/SIGINT; Protokollzeilen auf der Standardausgabe", runHeadless},
     {"--scramble", "TEXT", "gibt TEXT verschleiert aus, wie er unter [Options] DPW= eingetragen wird",
      runScramble},
 };

@@ -1,0 +1,109 @@
+#include "app/AppMode.h"
+
+#include "platform/Clock.h"
+#include "platform/ConsoleDialogs.h"
+#include "platform/ProgramVersion.h"
+#include "service/Service.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// SIGTERM and SIGINT reach the event loop through a socket pair: the handler only writes one
+// byte (all a signal handler may safely do), the loop reads it and shuts the service down.
+int g_signalSockets[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
+}
+
+bool installTerminationHandlers()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSockets) != 0)
+        return false;
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+#endif
+
+} // namespace
+
+// The print service without a window: starts the service with console boxes (questions get the
+// answer that changes nothing, every box is also a protocol line), writes the protocol lines to
+// standard output, polls until SIGTERM or SIGINT, then shuts down in order.
+// Exit code 0 after a clean shutdown; 1 when the start-up ended early, the configured database
+// type is unusable, or a write at shutdown failed.
+int runHeadless(int &argc, char **argv, const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QLatin1String("--"))) {
+            printError(QStringLiteral("Unbekannte Option: ") + argument);
+            printError(usageText());
+            return kUsageExitCode;
+        }
+    }
+    // Fonts and printing work on the offscreen platform; without it Qt needs a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("MERIDAN Druckservice für FastReport"));
+    QGuiApplication::setApplicationVersion(programVersion());
+
+    const Clock clock;
+    ConsoleDialogs dialogs;
+    Service service(ServiceEnvironment::fromSystem(arguments), dialogs, clock);
+    dialogs.setLineSink([&service](const QString &line) { service.protocol().addLine(line); });
+    service.protocol().setEchoToStandardOutput(true);
+
+    const auto finish = [&app](bool ok) { app.exit(ok ? 0 : 1); };
+    QObject::connect(&service, &Service::shutdownFinished, &app, finish);
+    const auto requestShutdown = [&service, &finish] {
+        switch (service.shutdown()) {
+        case Service::ShutdownResult::Done:
+            finish(true);
+            break;
+        case Service::ShutdownResult::Failed:
+            finish(false);
+            break;
+        case Service::ShutdownResult::Deferred:
+            break; // shutdownFinished follows when the cycle has ended
+        }
+    };
+
+#ifdef Q_OS_UNIX
+    if (!installTerminationHandlers()) {
+        printError(QStringLiteral("Die Signalbehandlung konnte nicht eingerichtet werden."));
+        return 1;
+    }
+    QSocketNotifier signalNotifier(g_signalSockets[1], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&requestShutdown] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(g_signalSockets[1], &byte, 1);
+        requestShutdown();
+    });
+#endif
+
+    const bool started = service.start();
+    if (service.endRequested())
+        return 1;
+    if (!started) {
+        // Without its timer the service would never poll: end, keeping what was restored.
+        printError(QStringLiteral("Der Start wurde abgebrochen; es wird nicht gedruckt."));
+        service.shutdown();
+        return 1;
+    }
+    return app.exec();
+}
