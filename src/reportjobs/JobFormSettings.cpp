@@ -1,0 +1,51 @@
+#include "reportjobs/JobFormSettings.h"
+
+#include "jobs/JobContext.h"
+#include "sql/DepartmentFormSettings.h"
+#include "sql/ParamTable.h"
+
+JobFormSettings JobFormSettings::read(JobContext &context, SqlQuery &query, int kind,
+                                      const QString &department)
+{
+    const QString variant = DepartmentFormSettings::variant(kind, department);
+    const QString column = QStringLiteral("PARAMTEXT1");
+    auto read = [&](const char *name) {
+        return context.params.readParamColumn(query, QLatin1String(name), variant, column);
+    };
+    JobFormSettings settings;
+    settings.printer = read(DepartmentFormSettings::printer);
+    settings.form = read(DepartmentFormSettings::form);
+    if (kind >= 1 && kind <= 6)
+        settings.createPdf = ParamTable::paramTextToBool(read(DepartmentFormSettings::keepDocument), false);
+    if (kind == 6)
+        settings.linkPdf = ParamTable::paramTextToBool(read(DepartmentFormSettings::linkDocument), true);
+    settings.copiesText = read(DepartmentFormSettings::copies);
+    return settings;
+}
+
+bool JobFormSettings::parseCopies(const QString &text, int &copies)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        copies = 0;
+        return true;
+    }
+    bool ok = false;
+    const int value = trimmed.toInt(&ok);
+    if (!ok)
+        return false;
+    copies = value;
+    return true;
+}
+
+QString JobFormSettings::invalidCopiesNote(const QString &text, int kind, const QString &department)
+{
+    return QStringLiteral("Die Anzahl Kopien \"%1\" (%2) ist keine ganze Zahl!")
+        .arg(text, DepartmentFormSettings::variant(kind, department));
+}
+
+QString JobFormSettings::noFormNote(int kind, const QString &department)
+{
+    return QStringLiteral("Für \"%1\" ist kein Formular eingestellt!")
+        .arg(DepartmentFormSettings::variant(kind, department));
+}
