@@ -111,13 +111,19 @@ BarcodeEncoder::Result BarcodeEncoder::encode(const QString &type, const QString
             const qsizetype level = levels.indexOf(options.errorLevel);
             symbol->option_1 = level < 0 ? 1 : int(level) + 1;
         }
-        // UTF-8 encodings put the bytes into the code as they are (with the byte-order mark when
-        // asked for); the default lets zint choose Latin-1 where it fits, the code's standard.
-        if (options.encoding.compare(QLatin1String("qrUTF8NoBOM"), Qt::CaseInsensitive) == 0) {
-            symbol->input_mode = DATA_MODE;
-        } else if (options.encoding.compare(QLatin1String("qrUTF8BOM"), Qt::CaseInsensitive) == 0) {
+        // QR codes carry text beyond ASCII as UTF-8 bytes, which phones and scanners read as such
+        // (zint's default would pick Latin-1, which readers tend to take for Shift JIS); the
+        // byte-order-mark variant puts the mark in front. Other 2-D codes keep zint's choice.
+        const bool qr = symbology->zint == BARCODE_QRCODE || symbology->zint == BARCODE_MICROQR;
+        bool ascii = true;
+        for (char c : bytes)
+            ascii = ascii && uchar(c) < 0x80;
+        if (options.encoding.compare(QLatin1String("qrUTF8BOM"), Qt::CaseInsensitive) == 0) {
             symbol->input_mode = DATA_MODE;
             bytes.prepend("\xEF\xBB\xBF");
+        } else if (options.encoding.compare(QLatin1String("qrUTF8NoBOM"), Qt::CaseInsensitive) == 0 ||
+                   (qr && !ascii)) {
+            symbol->input_mode = DATA_MODE;
         }
         // Human-readable text of 2-D codes is drawn by the painter from the data.
         symbol->show_hrt = 0;

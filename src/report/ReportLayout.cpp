@@ -75,6 +75,11 @@ public:
             found = false;
             return QVariant();
         }
+        if (const auto snapshot = m_rowSnapshots.constFind(ds); snapshot != m_rowSnapshots.cend()) {
+            const auto value = snapshot->constFind(fieldName.toLower());
+            found = value != snapshot->cend();
+            return found ? *value : QVariant();
+        }
         if (ds->eof()) {
             found = ds->hasField(fieldName);
             return QVariant();
@@ -240,9 +245,11 @@ private:
     {
         m_page = &page;
         m_firstPageOfTemplatePage = true;
+        m_titlesPlaced = false;
         startPage();
-        for (const ReportBand *band : bandsOfKind(page, ReportBand::Kind::ReportTitle))
-            placeBand(*band, false);
+        if (!m_titlesPlaced)
+            for (const ReportBand *band : bandsOfKind(page, ReportBand::Kind::ReportTitle))
+                placeBand(*band, false);
         for (const Block &block : buildBlocks(page))
             runBlock(block);
         for (const ReportBand *band : bandsOfKind(page, ReportBand::Kind::ReportSummary))
@@ -298,6 +305,11 @@ private:
         }
         const bool first = m_firstPageOfTemplatePage;
         m_firstPageOfTemplatePage = false;
+        if (first && m_page->titleBeforeHeader) {
+            for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::ReportTitle))
+                placeFixed(*band);
+            m_titlesPlaced = true;
+        }
         for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::PageHeader))
             if (!first || band->printOnFirstPage)
                 placeFixed(*band);
@@ -339,11 +351,16 @@ private:
     }
 
     // Page headers and column headers: placed where the cursor stands, no page break.
-    void placeFixed(const ReportBand &band)
+    void placeFixed(const ReportBand &band, int childDepth = 0)
     {
+        if (!band.visible)
+            return;
         const RenderedBand r = renderBand(band);
         appendRendered(r, m_originX, m_originY + m_y);
         m_y += r.height;
+        if (!band.childName.isEmpty() && childDepth < 16)
+            if (const ReportBand *child = m_page->findBand(band.childName); child && child != &band)
+                placeFixed(*child, childDepth + 1);
     }
 
     bool usesColumns() const { return m_page->columns > 1; }
@@ -431,6 +448,15 @@ private:
         const int savedLine = m_lineNumber;
         int printed = 0;
         QList<QVariant> groupValues;
+        // Footers show the values of the last row printed, though the cursor has moved on.
+        const bool keepRow = ds && (!block.groupFooters.isEmpty() || !block.footers.isEmpty());
+        QHash<QString, QVariant> lastRow;
+        auto withLastRow = [&](auto print) {
+            if (keepRow)
+                m_rowSnapshots.insert(ds, lastRow);
+            print();
+            m_rowSnapshots.remove(ds);
+        };
         auto oneRow = [&](int line) {
             m_lineNumber = line;
             if (!band.filter.trimmed().isEmpty() &&
@@ -449,13 +475,18 @@ private:
                     changed = i;
             if (changed >= 0 && !block.groupHeaders.isEmpty()) {
                 if (printed > 0)
-                    closeGroups(block, changed);
+                    withLastRow([&] { closeGroups(block, changed); });
                 for (qsizetype i = changed; i < block.groupHeaders.size(); ++i)
                     placeBand(*block.groupHeaders.at(i), true);
             }
             groupValues = values;
             placeBand(band, true);
             ++printed;
+            if (keepRow) {
+                lastRow.clear();
+                for (const QString &name : ds->fieldNames())
+                    lastRow.insert(name.toLower(), ds->value(name));
+            }
             for (const Block &detail : block.details)
                 runBlock(detail);
         };
@@ -469,9 +500,11 @@ private:
                 oneRow(line);
         }
         if (printed > 0) {
-            closeGroups(block, 0);
-            for (const ReportBand *footer : block.footers)
-                placeBand(*footer, true);
+            withLastRow([&] {
+                closeGroups(block, 0);
+                for (const ReportBand *footer : block.footers)
+                    placeBand(*footer, true);
+            });
         }
         m_lineNumber = savedLine;
     }
@@ -684,6 +717,7 @@ private:
 
     const ReportPage *m_page = nullptr;
     bool m_firstPageOfTemplatePage = true;
+    bool m_titlesPlaced = false;
     int m_pageNumber = 0;
     int m_lineNumber = 0;
     mutable int m_variableDepth = 0;
@@ -698,6 +732,7 @@ private:
     QHash<QString, std::shared_ptr<const BarcodeGraphic>> m_barcodes;
     QHash<const ReportObject *, QImage> m_pictures;
     QSet<QString> m_noted;
+    QHash<const ReportDataSet *, QHash<QString, QVariant>> m_rowSnapshots;
 };
 
 ReportLayout::ReportLayout(Settings settings) : m_settings(std::move(settings)) {}

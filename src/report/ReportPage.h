@@ -34,6 +34,8 @@ public:
     bool visible = true;
     // The page grows with its content instead of breaking (receipts, endless labels).
     bool endlessHeight = false;
+    // On the first page the report title comes before the page header (else after it).
+    bool titleBeforeHeader = true;
     // Multi-column pages (label sheets): column count and width in millimetres; `columnPositions`
     // are the left edges in millimetres when given.
     int columns = 0;

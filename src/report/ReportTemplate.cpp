@@ -3,6 +3,7 @@
 ReportTemplate ReportTemplate::blank()
 {
     ReportTemplate t;
+    t.version = QStringLiteral("6.0");
     ReportPage page;
     page.name = QStringLiteral("Page1");
     t.pages.append(page);

@@ -56,6 +56,8 @@ void TextLayout::draw(QPainter &painter, const ReportObject &memo, const ReportF
     if (text.isEmpty())
         return;
     painter.save();
+    // Text stays inside its box, as in the designer.
+    painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(font.toQFont());
     painter.setPen(font.color.toQColor());
     QRectF area = box;

@@ -1,0 +1,171 @@
+#include "ReportTestSupport.h"
+
+#include "report/MemoryDataSet.h"
+#include "report/Report.h"
+#include "report/StandardDataSets.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+using namespace ReportTestSupport;
+
+namespace {
+
+std::unique_ptr<MemoryDataSet> articles(const QList<QStringList> &rows)
+{
+    auto set =
+        std::make_unique<MemoryDataSet>(StandardDataSets::articleName(), StandardDataSets::articleFields());
+    const QStringList fields = StandardDataSets::articleFields();
+    for (const QStringList &values : rows) {
+        QVariantList row;
+        for (const QString &field : fields) {
+            if (field == QLatin1String("InventarNr"))
+                row << values.value(0);
+            else if (field == QLatin1String("Bezeichnung"))
+                row << values.value(1);
+            else if (field == QLatin1String("Typ"))
+                row << values.value(2);
+            else if (field == QLatin1String("ArtikelHersteller"))
+                row << QStringLiteral("Müller & Söhne");
+            else if (field == QLatin1String("EinzelartikelLagerort"))
+                row << QStringLiteral("R-04");
+            else
+                row << QVariant();
+        }
+        set->appendRow(row);
+    }
+    return set;
+}
+
+QString labelTemplate(const char *name)
+{
+    return templatesDir() + QStringLiteral("/Etiketten/") + QLatin1String(name);
+}
+
+} // namespace
+
+class TestReportPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void labelTextAndCodesReadBack_data();
+    void labelTextAndCodesReadBack();
+    void copiesRepeatThePages_data();
+    void copiesRepeatThePages();
+    void pdfThatCannotBeWrittenIsAnError();
+    void previewImageShowsThePage();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReportPdf::initTestCase()
+{
+    for (const char *tool : {"pdftotext", "pdftoppm", "pdfimages", "pdfinfo", "zbarimg"})
+        if (!haveTool(QLatin1String(tool)))
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (poppler-utils, zbar-tools)").arg(tool)));
+    QVERIFY(m_dir.isValid());
+}
+
+void TestReportPdf::labelTextAndCodesReadBack_data()
+{
+    QTest::addColumn<QString>("templateFile");
+    QTest::addColumn<QString>("inventory");
+    QTest::addColumn<QString>("expectedCode");
+    QTest::newRow("Code 128") << labelTemplate("Barcode-Etikett.fr3") << QStringLiteral("INV-004711")
+                              << QStringLiteral("CODE-128:INV-004711");
+    QTest::newRow("Code 128 with signs")
+        << labelTemplate("Barcode-Etikett.fr3") << QStringLiteral("Inv/2024-07 #5")
+        << QStringLiteral("CODE-128:Inv/2024-07 #5");
+    QTest::newRow("QR code with umlauts") << labelTemplate("QR-Etikett.fr3") << QStringLiteral("Größe-Äß/7")
+                                          << QStringLiteral("QR-Code:Größe-Äß/7");
+}
+
+void TestReportPdf::labelTextAndCodesReadBack()
+{
+    QFETCH(QString, templateFile);
+    QFETCH(QString, inventory);
+    QFETCH(QString, expectedCode);
+    auto data =
+        articles({{inventory, QStringLiteral("Schweißgerät für Übungen"), QStringLiteral("Typ Ölpumpe")}});
+    const QString pdf =
+        m_dir.filePath(QStringLiteral("label-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
+    const ReportResult r = Report::renderToPdf(templateFile, {data.get()}, pdf);
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Schweißgerät für Übungen")), qPrintable(text));
+    QVERIFY2(text.contains(inventory), qPrintable(text));
+    QCOMPARE(decodedCodes(pdf), QStringList{expectedCode});
+    // Barcodes are vector graphics, not images.
+    QCOMPARE(pdfImageCount(pdf), 0);
+    QCOMPARE(pdfPageCount(pdf), 1);
+}
+
+void TestReportPdf::copiesRepeatThePages_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one label") << 1 << 1 << 1;
+    QTest::newRow("three copies") << 1 << 3 << 3;
+    QTest::newRow("zero copies print one") << 1 << 0 << 1;
+    QTest::newRow("negative copies print one") << 1 << -2 << 1;
+    QTest::newRow("two labels twice") << 2 << 2 << 4;
+}
+
+void TestReportPdf::copiesRepeatThePages()
+{
+    QFETCH(int, rows);
+    QFETCH(int, copies);
+    QFETCH(int, pages);
+    QList<QStringList> list;
+    for (int i = 1; i <= rows; ++i)
+        list << QStringList{QStringLiteral("INV-%1").arg(i), QStringLiteral("Artikel %1").arg(i)};
+    auto data = articles(list);
+    Report report;
+    report.addDataSet(data.get());
+    QVERIFY(report.loadFromFile(labelTemplate("Barcode-Etikett.fr3")).ok());
+    QVERIFY(report.prepare().ok());
+    QCOMPARE(report.pageCount(), rows);
+    const QString pdf = m_dir.filePath(QStringLiteral("copies-%1-%2.pdf").arg(rows).arg(copies));
+    QVERIFY(report.exportPdf(pdf, copies).ok());
+    QCOMPARE(pdfPageCount(pdf), pages);
+    const QString text = pdfText(pdf);
+    QCOMPARE(text.count(QStringLiteral("Artikel 1")), pages / rows);
+}
+
+void TestReportPdf::pdfThatCannotBeWrittenIsAnError()
+{
+    auto data = articles({{QStringLiteral("INV-1"), QStringLiteral("A")}});
+    const QString missingFolder = m_dir.filePath(QStringLiteral("fehlt/label.pdf"));
+    ReportResult r = Report::renderToPdf(labelTemplate("Barcode-Etikett.fr3"), {data.get()}, missingFolder);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().contains(missingFolder), qPrintable(r.message()));
+    QVERIFY(!QFile::exists(missingFolder));
+
+    const QString missingTemplate = m_dir.filePath(QStringLiteral("Etiketten/gibtsnicht.fr3"));
+    r = Report::renderToPdf(missingTemplate, {data.get()}, m_dir.filePath(QStringLiteral("x.pdf")));
+    QCOMPARE(r.message(), QStringLiteral("Die Vorlage \"%1\" wurde nicht gefunden!").arg(missingTemplate));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("x.pdf"))));
+}
+
+void TestReportPdf::previewImageShowsThePage()
+{
+    auto data = articles({{QStringLiteral("INV-1"), QStringLiteral("A")}});
+    Report report;
+    report.addDataSet(data.get());
+    QVERIFY(report.loadFromFile(labelTemplate("Barcode-Etikett.fr3")).ok());
+    QVERIFY(report.prepare().ok());
+    // 100 x 50 mm at 254 dpi
+    const QImage image = report.pageImage(0, 254);
+    QCOMPARE(image.size(), QSize(1000, 500));
+    QVERIFY(inkCoverage(image) > 0.02);
+    QVERIFY(report.pageImage(1).isNull());
+}
+
+QTEST_MAIN(TestReportPdf)
+#include "TestReportPdf.moc"
