@@ -1,5 +1,6 @@
 #include "jobs/PrintJob.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -55,6 +56,33 @@ QString textAt(const QSqlQuery &query, int column)
     return text;
 }
 
+// Queue rows repeat the same few departments, users, printers and forms: rows share one copy of
+// each such text. A column with many different values (inventory numbers) stops being pooled.
+class TextPool
+{
+public:
+    QString operator()(QString text)
+    {
+        if (text.isEmpty() || m_full)
+            return text;
+        const auto found = m_texts.constFind(text);
+        if (found != m_texts.constEnd())
+            return *found;
+        if (m_texts.size() >= kMaximumDistinct) {
+            m_full = true;
+            m_texts.clear();
+            return text;
+        }
+        m_texts.insert(text, text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kMaximumDistinct = 256;
+    QHash<QString, QString> m_texts;
+    bool m_full = false;
+};
+
 QDateTime dateTimeAt(const QSqlQuery &query, int column)
 {
     if (column < 0)
@@ -76,25 +104,26 @@ QList<PrintJob> PrintJob::readAll(QSqlQuery &query)
     if (!query.isActive())
         return jobs;
     const Columns c(query.record());
+    TextPool departments, enteredBy, printedBy, printedTime, printers, forms, notes, inventoryNumbers, branches;
     if (query.at() < 0 && !query.next())
         return jobs;
     do {
         PrintJob job;
         job.status = integerAt(query, c.status);
-        job.department = textAt(query, c.department);
+        job.department = departments(textAt(query, c.department));
         job.number = integerAt(query, c.number);
         job.kind = integerAt(query, c.kind);
-        job.enteredBy = textAt(query, c.enteredBy);
+        job.enteredBy = enteredBy(textAt(query, c.enteredBy));
         job.enteredAt = dateTimeAt(query, c.enteredAt);
-        job.printedBy = textAt(query, c.printedBy);
+        job.printedBy = printedBy(textAt(query, c.printedBy));
         job.printedAt = dateTimeAt(query, c.printedAt);
-        job.printedTime = textAt(query, c.printedTime);
-        job.printer = textAt(query, c.printer);
-        job.form = textAt(query, c.form);
-        job.note = textAt(query, c.note);
-        job.inventoryNumber = textAt(query, c.inventoryNumber);
+        job.printedTime = printedTime(textAt(query, c.printedTime));
+        job.printer = printers(textAt(query, c.printer));
+        job.form = forms(textAt(query, c.form));
+        job.note = notes(textAt(query, c.note));
+        job.inventoryNumber = inventoryNumbers(textAt(query, c.inventoryNumber));
         job.copies = integerAt(query, c.copies);
-        job.branch = textAt(query, c.branch);
+        job.branch = branches(textAt(query, c.branch));
         job.id = integerAt(query, c.id);
         jobs.append(std::move(job));
     } while (query.next());
