@@ -26,4 +26,5 @@ void printError(const QString &line);
 
 int runCheck(int &argc, char **argv, const QStringList &arguments);
 int runHeadless(int &argc, char **argv, const QStringList &arguments);
+int runRender(int &argc, char **argv, const QStringList &arguments);
 int runScramble(int &argc, char **argv, const QStringList &arguments);

@@ -13,6 +13,8 @@ const AppMode kModes[] = {
      "liest die Konfiguration, verbindet mit der Datenbank und zeigt das Ergebnis", runCheck},
     {"--headless", "[/K=Datei] [/U=Kurzname] [/P=Kennwort] [/NC] [/NU]",
      "druckt ohne Fenster bis SIGTERM/SIGINT; Protokollzeilen auf der Standardausgabe", runHeadless},
+    {"--render", "VORLAGE.fr3 AUSGABE.pdf [--article INVENTARNR | --slip ID] [/K=Datei]",
+     "schreibt die Vorlage mit den Daten eines Einzelartikels oder Prüfzettels als PDF-Datei", runRender},
     {"--scramble", "TEXT", "gibt TEXT verschleiert aus, wie er unter [Options] DPW= eingetragen wird",
      runScramble},
 };
