@@ -34,6 +34,9 @@ struct JobContext
     std::function<QString()> programFolder;
     // Shows what the service is doing (the window's status field); empty text clears it.
     std::function<void(const QString &text)> statusText;
+    // True when the loop should end after the job being handled (a shutdown was asked for);
+    // the jobs after it wait for the next run. May be empty.
+    std::function<bool()> stopRequested;
     // Sees every completion statement (as its lines, before the table marker is rewritten) just
     // before it runs. For tests and benchmarks; may be empty.
     std::function<void(const QStringList &lines)> completionObserver;

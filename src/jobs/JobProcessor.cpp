@@ -45,6 +45,10 @@ JobProcessor::Outcome JobProcessor::process(const QList<PrintJob> &jobs, JobCont
     for (const PrintJob &job : jobs) {
         if (job.status != JobStatus::NotPrinted)
             continue;
+        if (context.stopRequested && context.stopRequested()) {
+            outcome.stoppedForShutdown = true;
+            break;
+        }
         m_lastErrorMessage.clear();
         if (!context.params.departmentExists(job.department)) {
             m_lastErrorMessage = departmentNotFoundText(job.department);

@@ -11,7 +11,8 @@ class JobPrinterRegistry;
 // The job loop of one polling cycle: walks the rows the queue refresh read, in their order, and
 // for every job not yet printed checks its department, calls the routine of its kind and
 // completes the job with one statement (deleted, marked printed, or marked failed with its note).
-// A job whose department does not exist ends the loop; it and the jobs after it wait.
+// A job whose department does not exist ends the loop; it and the jobs after it wait. So does a
+// shutdown asked for while a job is being printed: the loop ends once that job is completed.
 class JobProcessor
 {
 public:
@@ -20,6 +21,7 @@ public:
         int printed = 0;          // completed as printed (deleted or status 1)
         int failed = 0;           // marked with status 2
         bool stoppedAtDepartment = false;
+        bool stoppedForShutdown = false; // ended early because a shutdown was asked for
     };
 
     static QString checkingStatusText();          // "Prüfe Spoolex..."

@@ -127,7 +127,8 @@ bool Service::start()
     m_params = std::make_unique<ParamTable>(*m_gateway, m_queries.query(kQry1));
     m_context.reset(new JobContext{*m_gateway, m_queries, *m_params, m_config, m_settings, m_dialogs, m_clock,
                                    m_protocol, [this] { return currentProgramFolder(); },
-                                   [this](const QString &text) { emit statusTextChanged(text); }, {}});
+                                   [this](const QString &text) { emit statusTextChanged(text); },
+                                   [this] { return m_shutdownRequested; }, {}});
     m_connection->applyDateFormat(m_config.serverTypeWord, m_dialogs);
 
     if (!EventGuard::run(m_dialogs, [this] { runStartSteps(); }))

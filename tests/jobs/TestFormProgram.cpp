@@ -144,12 +144,13 @@ private slots:
     }
 
     // While the program runs the event loop goes on: ticks start no second cycle, and a shutdown
-    // asked for meanwhile waits until the job is completed.
+    // asked for meanwhile takes effect once the job is completed; later jobs wait.
     void waitKeepsTheCycleInProgress()
     {
         START(m_kinds13);
         m_f.installStandInFormProgram(0, "0.6");
         const int id = m_f.insertJob({0, QString(), 1, 1, kMorning});
+        const int waiting = m_f.insertJob({0, QString(), 2, 1, kMorning.addSecs(1)});
         QSignalSpy finished(&m_f.service(), &Service::shutdownFinished);
         Service::ShutdownResult during = Service::ShutdownResult::Done;
         int ticksDuring = 0;
@@ -172,6 +173,7 @@ private slots:
         QCOMPARE(during, Service::ShutdownResult::Deferred);
         QCOMPARE(m_f.standInCalls().size(), 1);
         QCOMPARE(m_f.row(id), QVariantMap()); // printed and deleted before the shutdown ran
+        QCOMPARE(m_f.row(waiting).value("PRINTSTATUS").toInt(), 0); // left for the next run
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toBool(), true);
         QVERIFY(m_f.service().hasEnded());
