@@ -46,8 +46,9 @@ int main(int argc, char **argv)
     f.addDepartment(QStringLiteral("LAGER"));
     f.setParam(QStringLiteral("PrintPrn"), QStringLiteral("1LAGER"), QStringLiteral("Drucker1"));
     f.setParam(QStringLiteral("PrintFrm"), QStringLiteral("1LAGER"), QStringLiteral("LS.fr3"));
-    f.exec(QStringLiteral("INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART, EINGANGSUSER, EINGANGSDATUM) "
-                          "SELECT 0, 'LAGER', seq, 1, 'BENCH', '2018-12-24 08:00:00' FROM seq_1_to_%1")
+    f.exec(QStringLiteral(
+               "INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART, EINGANGSUSER, EINGANGSDATUM) "
+               "SELECT 0, 'LAGER', seq, 1, 'BENCH', '2018-12-24 08:00:00' FROM seq_1_to_%1")
                .arg(kJobs));
     if (f.count(QStringLiteral("1=1")) != kJobs) {
         std::fprintf(stderr, "bench_jobs_cycle: could not queue the jobs\n");
@@ -69,11 +70,13 @@ int main(int argc, char **argv)
     // Each loop round reads the queue size (one statement) and the counter is read twice.
     const long long statements = after - before - cycles - 1;
 
-    std::printf("jobs: %d in %d cycle(s), %d left, %lld ms\n", kJobs, cycles, left, static_cast<long long>(elapsedMs));
+    std::printf("jobs: %d in %d cycle(s), %d left, %lld ms\n", kJobs, cycles, left,
+                static_cast<long long>(elapsedMs));
     std::printf("jobs per second: %.1f\n", kJobs * 1000.0 / double(qMax<qint64>(elapsedMs, 1)));
     std::printf("statements per job: %.2f (%lld statements, cycle overhead included)\n",
                 double(statements) / kJobs, statements);
-    std::printf("peak memory: %ld KiB (resident now %ld KiB)\n", residentKiB("VmHWM:"), residentKiB("VmRSS:"));
+    std::printf("peak memory: %ld KiB (resident now %ld KiB)\n", residentKiB("VmHWM:"),
+                residentKiB("VmRSS:"));
     std::printf("boxes shown: %lld\n", static_cast<long long>(f.dialogs().messages().size()));
     return left == 0 ? 0 : 1;
 }

@@ -83,7 +83,8 @@ OperatorSettings OperatorSettings::load(const IniFile &ini, const QDate &today)
         s.dateFrom = stored.isValid() ? stored : today;
     }
     s.departmentFilter = ini.readInteger(kOptions, QStringLiteral("DruckFilterAbteilung"), -1);
-    s.timerInterval = clampInterval(ini.readInteger(kOptions, QStringLiteral("TimerInterval"), kDefaultInterval));
+    s.timerInterval =
+        clampInterval(ini.readInteger(kOptions, QStringLiteral("TimerInterval"), kDefaultInterval));
     return s;
 }
 
@@ -92,7 +93,8 @@ bool OperatorSettings::save(IniFile &ini, QString *error) const
     ini.writeDate(kFrmMain, QStringLiteral("DatumVon"), dateFrom);
     for (int kind : kKindKeyOrder)
         ini.writeBool(kFrmMain, kindKey(kind), kinds[kind - 1]);
-    ini.writeBool(kFrmMain, QStringLiteral("checkBoxPruefzettelOhneDokVerkn"), inspectionSlipWithoutDocumentLink);
+    ini.writeBool(kFrmMain, QStringLiteral("checkBoxPruefzettelOhneDokVerkn"),
+                  inspectionSlipWithoutDocumentLink);
     ini.writeBool(kFrmMain, QStringLiteral("chkDruckJobDelete"), deletePrintedJobs);
     ini.writeBool(kFrmMain, QStringLiteral("chkImmerHeutigesDatum"), alwaysToday);
     ini.writeBool(kOptions, QStringLiteral("chkShowProtChecked"), protocolEnabled);

@@ -14,7 +14,7 @@ class IniFile;
 // reads it at every tick.
 struct OperatorSettings
 {
-    static constexpr int kKindCount = 8;      // job kinds 1..8
+    static constexpr int kKindCount = 8;         // job kinds 1..8
     static constexpr int kMinimumInterval = 2;   // seconds
     static constexpr int kMaximumInterval = 100; // seconds
     static constexpr int kDefaultInterval = 5;   // seconds
@@ -22,13 +22,13 @@ struct OperatorSettings
     // Kind filter, index = kind code - 1. Delivery notes only by default.
     std::array<bool, kKindCount> kinds{true, false, false, false, false, false, false, false};
     bool inspectionSlipWithoutDocumentLink = false;
-    bool deletePrintedJobs = true;  // "Druckjob nach drucken löschen"
-    bool alwaysToday = true;        // the date filter starts on today's date
+    bool deletePrintedJobs = true; // "Druckjob nach drucken löschen"
+    bool alwaysToday = true;       // the date filter starts on today's date
     bool protocolEnabled = false;
     QString protocolFile;
-    int programFamily = 0;          // 0 KELVOR, 1 TARMO-Professional
-    QDate dateFrom;                 // date filter of the queue
-    int departmentFilter = -1;      // position in the department filter list (0 = all, -1 = none)
+    int programFamily = 0;                // 0 KELVOR, 1 TARMO-Professional
+    QDate dateFrom;                       // date filter of the queue
+    int departmentFilter = -1;            // position in the department filter list (0 = all, -1 = none)
     int timerInterval = kDefaultInterval; // polling interval in seconds, 2..100
 
     bool kindSelected(int kind) const;

@@ -9,20 +9,22 @@ QStringList printedAndDeleted(int id)
     return {QStringLiteral("delete from ~SPOOLEX where ID=") + sqlIntegerText(id)};
 }
 
-QStringList printed(int id, const QString &printer, const QString &form, const QString &user, const QDate &date,
-                    const QTime &time, DatabaseType type)
+QStringList printed(int id, const QString &printer, const QString &form, const QString &user,
+                    const QDate &date, const QTime &time, DatabaseType type)
 {
     return {QStringLiteral("update ~SPOOLEX set PRINTSTATUS = 1,"),
             QStringLiteral("DRUCKER=") + sqlStringLiteral(printer, 0, type) + QStringLiteral(","),
             QStringLiteral("FORMULAR=") + sqlStringLiteral(form, 0, type) + QStringLiteral(","),
             QStringLiteral("HINWEIS=") + sqlStringLiteral(QString(), 0, type) + QStringLiteral(","),
-            QStringLiteral("PRINTUSER=") + sqlStringLiteral(user, kMaximumUserLength, type) + QStringLiteral(","),
+            QStringLiteral("PRINTUSER=") + sqlStringLiteral(user, kMaximumUserLength, type) +
+                QStringLiteral(","),
             QStringLiteral("PRINTDATUM=") + sqlDateLiteral(date, type) + QStringLiteral(","),
             QStringLiteral("PRINTUHRZEIT=") + sqlTimeLiteral(time),
             QStringLiteral("where ID=") + sqlIntegerText(id)};
 }
 
-QStringList failed(int id, const QString &printer, const QString &form, const QString &note, DatabaseType type)
+QStringList failed(int id, const QString &printer, const QString &form, const QString &note,
+                   DatabaseType type)
 {
     return {QStringLiteral("update ~SPOOLEX set PRINTSTATUS = 2,"),
             QStringLiteral("DRUCKER=") + sqlStringLiteral(printer, 0, type) + QStringLiteral(","),

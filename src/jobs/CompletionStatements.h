@@ -20,10 +20,11 @@ constexpr int kMaximumUserLength = 20;
 QStringList printedAndDeleted(int id);
 
 // A printed job that is kept: status 1 with printer, form, an empty note, operator, date and time.
-QStringList printed(int id, const QString &printer, const QString &form, const QString &user, const QDate &date,
-                    const QTime &time, DatabaseType type);
+QStringList printed(int id, const QString &printer, const QString &form, const QString &user,
+                    const QDate &date, const QTime &time, DatabaseType type);
 
 // A job that was not printed: status 2 with printer, form and the note (at most 250 characters).
-QStringList failed(int id, const QString &printer, const QString &form, const QString &note, DatabaseType type);
+QStringList failed(int id, const QString &printer, const QString &form, const QString &note,
+                   DatabaseType type);
 
 } // namespace CompletionStatements

@@ -52,34 +52,41 @@ QString configurationName(const QString &iniFile)
 QString parameterText(const Parameters &p)
 {
     const QChar quote = u'"';
-    return QStringLiteral(" /K=") + quote + configurationName(p.iniFile) + quote + QStringLiteral(" /") + p.documentWord +
-           familySwitch(p.programFamily) + QStringLiteral(" /U=") + p.user + QStringLiteral(" /P=") + p.password +
-           QStringLiteral(" /NR=") + QString::number(p.number) + QStringLiteral(" /AUTO") + QStringLiteral(" /REPORT=") +
-           quote + p.form + quote + QStringLiteral(" /DRUCKER=") + quote + p.printer + quote + QStringLiteral(" /TITEL=") +
-           quote + p.title + quote + QStringLiteral(" /KOPIEN=") + QString::number(p.copies) + QStringLiteral(" /MAKEDOK");
+    return QStringLiteral(" /K=") + quote + configurationName(p.iniFile) + quote + QStringLiteral(" /") +
+           p.documentWord + familySwitch(p.programFamily) + QStringLiteral(" /U=") + p.user +
+           QStringLiteral(" /P=") + p.password + QStringLiteral(" /NR=") + QString::number(p.number) +
+           QStringLiteral(" /AUTO") + QStringLiteral(" /REPORT=") + quote + p.form + quote +
+           QStringLiteral(" /DRUCKER=") + quote + p.printer + quote + QStringLiteral(" /TITEL=") + quote +
+           p.title + quote + QStringLiteral(" /KOPIEN=") + QString::number(p.copies) +
+           QStringLiteral(" /MAKEDOK");
 }
 
-QString updaterCopyCommandLine(const QString &updatePath, const QString &programFolder, const QString &programFile)
+QString updaterCopyCommandLine(const QString &updatePath, const QString &programFolder,
+                               const QString &programFile)
 {
     const QChar quote = u'"';
     const QChar separator = QDir::separator();
     return quote + updatePath + separator + updaterFileName() + quote + u' ' + QStringLiteral("/ZMN ") +
-           QStringLiteral("/CP ") + QStringLiteral("/A=") + quote + programFolder + programFile + quote + u' ' +
-           QStringLiteral("/N=") + quote + updatePath + separator + programFile + quote + u' ';
+           QStringLiteral("/CP ") + QStringLiteral("/A=") + quote + programFolder + programFile + quote +
+           u' ' + QStringLiteral("/N=") + quote + updatePath + separator + programFile + quote + u' ';
 }
 
 QString foundInUpdateFolderQuestion(const QString &programFile, const QString &programFolder)
 {
-    return QStringLiteral("Das Programm \"") + programFile + QStringLiteral("\" wurde in \n\n\"") + programFolder +
-           QStringLiteral("\"\n\nnicht gefunden, aber im Update-Ordner!\nWollen Sie diese Programmdatei verwenden?\n"
-                          "(Bei \"Ja\" wird die Programmdatei in das Programmverzeichnis kopiert)");
+    return QStringLiteral("Das Programm \"") + programFile + QStringLiteral("\" wurde in \n\n\"") +
+           programFolder +
+           QStringLiteral(
+               "\"\n\nnicht gefunden, aber im Update-Ordner!\nWollen Sie diese Programmdatei verwenden?\n"
+               "(Bei \"Ja\" wird die Programmdatei in das Programmverzeichnis kopiert)");
 }
 
 QString notFoundMessage(const QString &programFile, const QString &programFolder)
 {
-    return QStringLiteral("Das Programm \"") + programFile + QStringLiteral("\" wurde in \n\n\"") + programFolder +
-           QStringLiteral("\"\n\nund im Update-Ordner nicht gefunden!\nWenden Sie sich an Ihren Administrator, um die "
-                          "Programmdatei zu installieren!");
+    return QStringLiteral("Das Programm \"") + programFile + QStringLiteral("\" wurde in \n\n\"") +
+           programFolder +
+           QStringLiteral(
+               "\"\n\nund im Update-Ordner nicht gefunden!\nWenden Sie sich an Ihren Administrator, um die "
+               "Programmdatei zu installieren!");
 }
 
 QString missingProgramNote(const QString &programFile)
@@ -89,7 +96,8 @@ QString missingProgramNote(const QString &programFile)
 
 QString startFailedNote(const QString &programFile, const QString &reason)
 {
-    return QStringLiteral("Das Programm \"") + programFile + QStringLiteral("\" konnte nicht gestartet werden: ") + reason;
+    return QStringLiteral("Das Programm \"") + programFile +
+           QStringLiteral("\" konnte nicht gestartet werden: ") + reason;
 }
 
 } // namespace FormProgramCommand

@@ -19,15 +19,15 @@ QString configurationName(const QString &iniFile);
 
 struct Parameters
 {
-    QString iniFile;      // the configuration file in use
+    QString iniFile; // the configuration file in use
     QString documentWord;
     int programFamily = 0;
-    QString user;         // operator short name
-    QString password;     // operator password
-    int number = 0;       // document number
-    QString form;         // form file name, no folder
+    QString user;     // operator short name
+    QString password; // operator password
+    int number = 0;   // document number
+    QString form;     // form file name, no folder
     QString printer;
-    QString title;        // always empty in this service
+    QString title; // always empty in this service
     int copies = 0;
 };
 
@@ -36,7 +36,8 @@ QString parameterText(const Parameters &parameters);
 
 // The updater call that copies the form-print program from the update folder into the program
 // folder (`programFolder` ends in a separator). Ends with a blank.
-QString updaterCopyCommandLine(const QString &updatePath, const QString &programFolder, const QString &programFile);
+QString updaterCopyCommandLine(const QString &updatePath, const QString &programFolder,
+                               const QString &programFile);
 
 // The question when the program is missing but lies in the update folder.
 QString foundInUpdateFolderQuestion(const QString &programFile, const QString &programFolder);

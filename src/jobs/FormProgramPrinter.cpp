@@ -25,9 +25,12 @@ bool FormProgramPrinter::print(const PrintJob &job, JobContext &context, QString
     const QString variant = DepartmentFormSettings::variant(m_kind, job.department);
     const QString column = QStringLiteral("PARAMTEXT1");
     FormProgramCommand::Parameters parameters;
-    parameters.printer = context.params.readParamColumn(help, QLatin1String(DepartmentFormSettings::printer), variant, column);
-    parameters.form = context.params.readParamColumn(help, QLatin1String(DepartmentFormSettings::form), variant, column);
-    const QString copies = context.params.readParamColumn(help, QLatin1String(DepartmentFormSettings::copies), variant, column);
+    parameters.printer =
+        context.params.readParamColumn(help, QLatin1String(DepartmentFormSettings::printer), variant, column);
+    parameters.form =
+        context.params.readParamColumn(help, QLatin1String(DepartmentFormSettings::form), variant, column);
+    const QString copies =
+        context.params.readParamColumn(help, QLatin1String(DepartmentFormSettings::copies), variant, column);
     if (!IniFile::parseInteger(copies, &parameters.copies))
         parameters.copies = 0;
     parameters.iniFile = context.config.iniFile;
@@ -47,7 +50,8 @@ bool FormProgramPrinter::print(const PrintJob &job, JobContext &context, QString
     return true;
 }
 
-FormProgramPrinter::RunResult FormProgramPrinter::runFormProgram(const QString &parameterText, JobContext &context)
+FormProgramPrinter::RunResult FormProgramPrinter::runFormProgram(const QString &parameterText,
+                                                                 JobContext &context)
 {
     const QString programFile = FormProgramCommand::programFileName();
     const QString programFolder = context.currentProgramFolder();
@@ -95,12 +99,14 @@ FormProgramPrinter::RunResult FormProgramPrinter::runFormProgram(const QString &
     return result;
 }
 
-QString FormProgramPrinter::startFailureReason(const QString &program, const QString &workingFolder, const QString &qtError)
+QString FormProgramPrinter::startFailureReason(const QString &program, const QString &workingFolder,
+                                               const QString &qtError)
 {
     if (!QFileInfo(program).isExecutable())
         return QStringLiteral("Die Datei ist nicht ausführbar.");
     if (!workingFolder.isEmpty() && !QFileInfo(workingFolder).isDir())
-        return QStringLiteral("Der Programmordner \"") + workingFolder + QStringLiteral("\" ist nicht vorhanden.");
+        return QStringLiteral("Der Programmordner \"") + workingFolder +
+               QStringLiteral("\" ist nicht vorhanden.");
     return qtError;
 }
 
@@ -111,17 +117,18 @@ void FormProgramPrinter::offerCopyFromUpdateFolder(const QString &programFolder,
     const QString inUpdateFolder = (updatePath + QDir::separator() + programFile).trimmed();
     if (!QFileInfo(inUpdateFolder).isFile()) {
         context.dialogs.showMessage(MessageKind::Confirmation,
-                                    FormProgramCommand::notFoundMessage(programFile, programFolder), DialogButton::Ok,
-                                    DialogButton::Ok);
+                                    FormProgramCommand::notFoundMessage(programFile, programFolder),
+                                    DialogButton::Ok, DialogButton::Ok);
         return;
     }
     const DialogButton answer = context.dialogs.showMessage(
-        MessageKind::Confirmation, FormProgramCommand::foundInUpdateFolderQuestion(programFile, programFolder),
+        MessageKind::Confirmation,
+        FormProgramCommand::foundInUpdateFolderQuestion(programFile, programFolder),
         DialogButton::Yes | DialogButton::No, DialogButton::No);
     if (answer != DialogButton::Yes)
         return;
-    QStringList arguments =
-        WindowsCommandLine::split(FormProgramCommand::updaterCopyCommandLine(updatePath, programFolder, programFile));
+    QStringList arguments = WindowsCommandLine::split(
+        FormProgramCommand::updaterCopyCommandLine(updatePath, programFolder, programFile));
     const QString updater = arguments.takeFirst();
     // The updater copies on its own; nobody waits for it. Its failures are its own.
     QProcess::startDetached(updater, arguments);

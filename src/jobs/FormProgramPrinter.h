@@ -34,7 +34,8 @@ public:
     static RunResult runFormProgram(const QString &parameterText, JobContext &context);
 
     // The reason a program could not be started, in German.
-    static QString startFailureReason(const QString &program, const QString &workingFolder, const QString &qtError);
+    static QString startFailureReason(const QString &program, const QString &workingFolder,
+                                      const QString &qtError);
 
 private:
     static void offerCopyFromUpdateFolder(const QString &programFolder, JobContext &context);

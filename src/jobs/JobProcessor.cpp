@@ -75,10 +75,10 @@ void JobProcessor::complete(const PrintJob &job, bool printed, const QString &no
         const QString variant = DepartmentFormSettings::variant(job.kind, job.department);
         SqlQuery &slave = context.query(QStringLiteral("qrySklave"));
         const QString column = QStringLiteral("PARAMTEXT1");
-        const QString printer =
-            context.params.readParamColumn(slave, QLatin1String(DepartmentFormSettings::printer), variant, column);
-        const QString form =
-            context.params.readParamColumn(slave, QLatin1String(DepartmentFormSettings::form), variant, column);
+        const QString printer = context.params.readParamColumn(
+            slave, QLatin1String(DepartmentFormSettings::printer), variant, column);
+        const QString form = context.params.readParamColumn(
+            slave, QLatin1String(DepartmentFormSettings::form), variant, column);
         if (printed) {
             const QDateTime now = context.clock.now();
             lines = CompletionStatements::printed(job.id, printer, form, context.config.shortName, now.date(),

@@ -18,13 +18,13 @@ class JobProcessor
 public:
     struct Outcome
     {
-        int printed = 0;          // completed as printed (deleted or status 1)
-        int failed = 0;           // marked with status 2
+        int printed = 0; // completed as printed (deleted or status 1)
+        int failed = 0;  // marked with status 2
         bool stoppedAtDepartment = false;
         bool stoppedForShutdown = false; // ended early because a shutdown was asked for
     };
 
-    static QString checkingStatusText();          // "Prüfe Spoolex..."
+    static QString checkingStatusText(); // "Prüfe Spoolex..."
     static QString departmentNotFoundText(const QString &department);
 
     // Errors of the gateway (SilentAbort) and of the routines pass on and end the loop; the job

@@ -28,7 +28,8 @@ QString whereClause(const JobQueueFilter &filter, DatabaseType type)
 
 QString queue(const JobQueueFilter &filter, DatabaseType type)
 {
-    return QStringLiteral("SELECT * FROM ~SPOOLEX ") + whereClause(filter, type) + QStringLiteral(" ORDER BY EINGANGSDATUM");
+    return QStringLiteral("SELECT * FROM ~SPOOLEX ") + whereClause(filter, type) +
+           QStringLiteral(" ORDER BY EINGANGSDATUM");
 }
 
 QString emptyQueue()

@@ -17,15 +17,18 @@ OrderSlipPrinter::OrderSlipPrinter(int kind, std::shared_ptr<OrderSlipRenderer> 
 QString OrderSlipPrinter::orderNumberStatement(int kind, int jobNumber)
 {
     if (kind == JobKind::VehicleLoadingSlip)
-        return QStringLiteral("select LADEFAHRZEUG_AUFTRNR from ~LADEFAHRZEUGE WHERE ID=") + sqlIntegerText(jobNumber);
+        return QStringLiteral("select LADEFAHRZEUG_AUFTRNR from ~LADEFAHRZEUGE WHERE ID=") +
+               sqlIntegerText(jobNumber);
     return QStringLiteral("select AUFTRNR from ~PACKSTUECK_KOPF WHERE ID=") + sqlIntegerText(jobNumber);
 }
 
 QString OrderSlipPrinter::orderStatement(int kind, int orderNumber)
 {
-    const QString columns = QStringLiteral("ADRNR,ADRKURZNAME,ANSPRPARTNER,VERANSTNAME,VERANSTORT,STATUSTEXT,FILIALE");
-    return QStringLiteral("select ") + (kind == JobKind::VehicleLoadingSlip ? QString() : QStringLiteral("AUFTRNR,")) +
-           columns + QStringLiteral(" from ~MAUFKO WHERE AUFTRNR=") + sqlIntegerText(orderNumber);
+    const QString columns =
+        QStringLiteral("ADRNR,ADRKURZNAME,ANSPRPARTNER,VERANSTNAME,VERANSTORT,STATUSTEXT,FILIALE");
+    return QStringLiteral("select ") +
+           (kind == JobKind::VehicleLoadingSlip ? QString() : QStringLiteral("AUFTRNR,")) + columns +
+           QStringLiteral(" from ~MAUFKO WHERE AUFTRNR=") + sqlIntegerText(orderNumber);
 }
 
 OrderSlipData OrderSlipPrinter::lookUp(int kind, int jobNumber, JobContext &context)
@@ -34,8 +37,9 @@ OrderSlipData OrderSlipPrinter::lookUp(int kind, int jobNumber, JobContext &cont
     SqlQuery &help = context.query(QStringLiteral("QryHelp"));
     try {
         context.gateway.openQueryLines(help, {orderNumberStatement(kind, jobNumber)});
-        order.orderNumber = fieldAsIntegerOrZero(
-            help, kind == JobKind::VehicleLoadingSlip ? QStringLiteral("LADEFAHRZEUG_AUFTRNR") : QStringLiteral("AUFTRNR"));
+        order.orderNumber = fieldAsIntegerOrZero(help, kind == JobKind::VehicleLoadingSlip
+                                                           ? QStringLiteral("LADEFAHRZEUG_AUFTRNR")
+                                                           : QStringLiteral("AUFTRNR"));
         context.gateway.resetQuery(help);
 
         help.setLines({orderStatement(kind, order.orderNumber)});

@@ -10,8 +10,8 @@
 // missing; numbers are 0 when missing.
 struct OrderSlipData
 {
-    int orderNumber = 0;      // LADEFAHRZEUGE.LADEFAHRZEUG_AUFTRNR (kind 4) / PACKSTUECK_KOPF.AUFTRNR (kind 5)
-    int addressNumber = 0;    // MAUFKO.ADRNR
+    int orderNumber = 0;   // LADEFAHRZEUGE.LADEFAHRZEUG_AUFTRNR (kind 4) / PACKSTUECK_KOPF.AUFTRNR (kind 5)
+    int addressNumber = 0; // MAUFKO.ADRNR
     QString addressShortName; // MAUFKO.ADRKURZNAME
     QString contactPerson;    // MAUFKO.ANSPRPARTNER
     QString eventName;        // MAUFKO.VERANSTNAME

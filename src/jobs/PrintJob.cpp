@@ -10,26 +10,23 @@ namespace {
 // Column positions looked up once per result set.
 struct Columns
 {
-    int status, department, number, kind, enteredBy, enteredAt, printedBy, printedAt, printedTime, printer, form,
-        note, inventoryNumber, copies, branch, id;
+    int status, department, number, kind, enteredBy, enteredAt, printedBy, printedAt, printedTime, printer,
+        form, note, inventoryNumber, copies, branch, id;
 
     explicit Columns(const QSqlRecord &record)
         : status(record.indexOf(QStringLiteral("PRINTSTATUS"))),
           department(record.indexOf(QStringLiteral("ABTEILUNG"))),
-          number(record.indexOf(QStringLiteral("NUMMER"))),
-          kind(record.indexOf(QStringLiteral("PRINTART"))),
+          number(record.indexOf(QStringLiteral("NUMMER"))), kind(record.indexOf(QStringLiteral("PRINTART"))),
           enteredBy(record.indexOf(QStringLiteral("EINGANGSUSER"))),
           enteredAt(record.indexOf(QStringLiteral("EINGANGSDATUM"))),
           printedBy(record.indexOf(QStringLiteral("PRINTUSER"))),
           printedAt(record.indexOf(QStringLiteral("PRINTDATUM"))),
           printedTime(record.indexOf(QStringLiteral("PRINTUHRZEIT"))),
           printer(record.indexOf(QStringLiteral("DRUCKER"))),
-          form(record.indexOf(QStringLiteral("FORMULAR"))),
-          note(record.indexOf(QStringLiteral("HINWEIS"))),
+          form(record.indexOf(QStringLiteral("FORMULAR"))), note(record.indexOf(QStringLiteral("HINWEIS"))),
           inventoryNumber(record.indexOf(QStringLiteral("INVENTARNR"))),
           copies(record.indexOf(QStringLiteral("Exemplare"))),
-          branch(record.indexOf(QStringLiteral("FILIALE"))),
-          id(record.indexOf(QStringLiteral("ID")))
+          branch(record.indexOf(QStringLiteral("FILIALE"))), id(record.indexOf(QStringLiteral("ID")))
     {
     }
 };
@@ -104,7 +101,8 @@ QList<PrintJob> PrintJob::readAll(QSqlQuery &query)
     if (!query.isActive())
         return jobs;
     const Columns c(query.record());
-    TextPool departments, enteredBy, printedBy, printedTime, printers, forms, notes, inventoryNumbers, branches;
+    TextPool departments, enteredBy, printedBy, printedTime, printers, forms, notes, inventoryNumbers,
+        branches;
     if (query.at() < 0 && !query.next())
         return jobs;
     do {

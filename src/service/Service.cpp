@@ -84,7 +84,8 @@ QString Service::endedText()
 }
 
 Service::Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &clock, QObject *parent)
-    : QObject(parent), m_environment(std::move(environment)), m_dialogs(dialogs), m_clock(clock), m_protocol(clock)
+    : QObject(parent), m_environment(std::move(environment)), m_dialogs(dialogs), m_clock(clock),
+      m_protocol(clock)
 {
     m_printers.registerStandardPrinters();
     m_timer.setTimerType(Qt::CoarseTimer);
@@ -118,17 +119,26 @@ bool Service::start()
 
     // The connection; its failures are reported by the connection itself, and the first
     // statement that needs it ends the sequence.
-    m_connection = std::make_unique<DatabaseConnection>(ConnectionSettings::fromConfig(m_config), m_config.iniPath);
+    m_connection =
+        std::make_unique<DatabaseConnection>(ConnectionSettings::fromConfig(m_config), m_config.iniPath);
     m_connection->open(m_dialogs);
     m_gateway = std::make_unique<SqlGateway>(
         SqlContext{m_config.databaseType, m_config.tablePrefix}, m_dialogs, m_connection->connectionName(),
         [this](QString *error) { return m_connection->reopen(error); },
         [this](const QString &line) { m_protocol.addLine(line); });
     m_params = std::make_unique<ParamTable>(*m_gateway, m_queries.query(kQry1));
-    m_context.reset(new JobContext{*m_gateway, m_queries, *m_params, m_config, m_settings, m_dialogs, m_clock,
-                                   m_protocol, [this] { return currentProgramFolder(); },
+    m_context.reset(new JobContext{*m_gateway,
+                                   m_queries,
+                                   *m_params,
+                                   m_config,
+                                   m_settings,
+                                   m_dialogs,
+                                   m_clock,
+                                   m_protocol,
+                                   [this] { return currentProgramFolder(); },
                                    [this](const QString &text) { emit statusTextChanged(text); },
-                                   [this] { return m_shutdownRequested; }, {}});
+                                   [this] { return m_shutdownRequested; },
+                                   {}});
     m_connection->applyDateFormat(m_config.serverTypeWord, m_dialogs);
 
     if (!EventGuard::run(m_dialogs, [this] { runStartSteps(); }))
@@ -152,7 +162,8 @@ void Service::runStartSteps()
         m_settingsLoaded = true;
         applyTimerInterval();
     }
-    m_config.topGroupColumn = m_settings.programFamily == 1 ? QStringLiteral("BEREICH") : QStringLiteral("OBERGRUPPE");
+    m_config.topGroupColumn =
+        m_settings.programFamily == 1 ? QStringLiteral("BEREICH") : QStringLiteral("OBERGRUPPE");
 
     if (m_afterSettingsStep)
         m_afterSettingsStep();

@@ -53,17 +53,18 @@ class Service : public QObject
     Q_OBJECT
 
 public:
-    enum class ShutdownResult {
+    enum class ShutdownResult
+    {
         Done,     // settings and protocol stored, connection closed: the program may end
         Failed,   // a write failed (the operator was told); the service goes on running
         Deferred, // a cycle is in progress; shutdownFinished() follows when it has ended
     };
 
-    static QString noKindSelectedText();  // "* Es ist KEIN Formular ausgewählt, ..."
-    static QString newDayText();          // "Ein neuer Tag!"
+    static QString noKindSelectedText();   // "* Es ist KEIN Formular ausgewählt, ..."
+    static QString newDayText();           // "Ein neuer Tag!"
     static QString queueQueryFailedText(); // "Bei der Abfrage der Druckjobs  ist ein Fehler aufgetreten."
-    static QString startedText();         // "Programm gestartet"
-    static QString endedText();           // "Programm beendet"
+    static QString startedText();          // "Programm gestartet"
+    static QString endedText();            // "Programm beendet"
 
     Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &clock, QObject *parent = nullptr);
     ~Service() override;

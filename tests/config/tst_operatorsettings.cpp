@@ -47,11 +47,12 @@ private slots:
 
     void storedValuesAreRead()
     {
-        const QString path = writeIni("[FrmMain]\r\ncheckBoxLieferschein=0\r\ncheckBoxQrEtiketten=1\r\n"
-                                      "checkBoxPruefzettel=7\r\nchkDruckJobDelete=0\r\nchkImmerHeutigesDatum=0\r\n"
-                                      "DatumVon=01.01.2018\r\ncheckBoxPruefzettelOhneDokVerkn=1\r\n"
-                                      "[Options]\r\nchkShowProtChecked=1\r\neditShowProtFile=C:\\p.txt\r\n"
-                                      "ProgTyp=1\r\nDruckFilterAbteilung=2\r\nTimerInterval=17\r\n");
+        const QString path =
+            writeIni("[FrmMain]\r\ncheckBoxLieferschein=0\r\ncheckBoxQrEtiketten=1\r\n"
+                     "checkBoxPruefzettel=7\r\nchkDruckJobDelete=0\r\nchkImmerHeutigesDatum=0\r\n"
+                     "DatumVon=01.01.2018\r\ncheckBoxPruefzettelOhneDokVerkn=1\r\n"
+                     "[Options]\r\nchkShowProtChecked=1\r\neditShowProtFile=C:\\p.txt\r\n"
+                     "ProgTyp=1\r\nDruckFilterAbteilung=2\r\nTimerInterval=17\r\n");
         const OperatorSettings s = OperatorSettings::load(IniFile(path), m_today);
         QCOMPARE(s.kinds, (std::array<bool, 8>{false, false, false, false, false, true, false, true}));
         QVERIFY(s.inspectionSlipWithoutDocumentLink);
@@ -69,11 +70,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("frmMain");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("always today wins") << QByteArray("chkImmerHeutigesDatum=1\r\nDatumVon=01.01.2018") << m_today;
-        QTest::newRow("stored date") << QByteArray("chkImmerHeutigesDatum=0\r\nDatumVon=01.01.2018") << QDate(2018, 1, 1);
+        QTest::newRow("always today wins")
+            << QByteArray("chkImmerHeutigesDatum=1\r\nDatumVon=01.01.2018") << m_today;
+        QTest::newRow("stored date") << QByteArray("chkImmerHeutigesDatum=0\r\nDatumVon=01.01.2018")
+                                     << QDate(2018, 1, 1);
         QTest::newRow("missing date") << QByteArray("chkImmerHeutigesDatum=0") << m_today;
-        QTest::newRow("malformed date") << QByteArray("chkImmerHeutigesDatum=0\r\nDatumVon=2018-01-01") << m_today;
-        QTest::newRow("impossible date") << QByteArray("chkImmerHeutigesDatum=0\r\nDatumVon=31.02.2018") << m_today;
+        QTest::newRow("malformed date")
+            << QByteArray("chkImmerHeutigesDatum=0\r\nDatumVon=2018-01-01") << m_today;
+        QTest::newRow("impossible date")
+            << QByteArray("chkImmerHeutigesDatum=0\r\nDatumVon=31.02.2018") << m_today;
     }
     void dateFilter()
     {
@@ -119,13 +124,15 @@ private slots:
         QVERIFY(s.save(ini, &error));
         QString text = QString::fromUtf8(readFile(path));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QCOMPARE(text.trimmed().split(u'\n'), QStringLiteral("[FrmMain]\nDatumVon=24.12.2018\ncheckBoxLieferschein=1\n"
-                                                "checkBoxLadeliste=0\ncheckBoxRueckschein=0\ncheckBoxEtiketten=1\n"
-                                                "checkBoxQrEtiketten=0\ncheckBoxLadeschein=0\ncheckBoxPackzettel=0\n"
-                                                "checkBoxPruefzettel=0\ncheckBoxPruefzettelOhneDokVerkn=0\n"
-                                                "chkDruckJobDelete=1\nchkImmerHeutigesDatum=1\n[Options]\n"
-                                                "chkShowProtChecked=0\nProgTyp=0\neditShowProtFile=prot.txt\n"
-                                                "DruckFilterAbteilung=3\nTimerInterval=9").split(u'\n'));
+        QCOMPARE(text.trimmed().split(u'\n'),
+                 QStringLiteral("[FrmMain]\nDatumVon=24.12.2018\ncheckBoxLieferschein=1\n"
+                                "checkBoxLadeliste=0\ncheckBoxRueckschein=0\ncheckBoxEtiketten=1\n"
+                                "checkBoxQrEtiketten=0\ncheckBoxLadeschein=0\ncheckBoxPackzettel=0\n"
+                                "checkBoxPruefzettel=0\ncheckBoxPruefzettelOhneDokVerkn=0\n"
+                                "chkDruckJobDelete=1\nchkImmerHeutigesDatum=1\n[Options]\n"
+                                "chkShowProtChecked=0\nProgTyp=0\neditShowProtFile=prot.txt\n"
+                                "DruckFilterAbteilung=3\nTimerInterval=9")
+                     .split(u'\n'));
         // And it reads back as written (alwaysToday on: the date comes from today again).
         const OperatorSettings back = OperatorSettings::load(IniFile(path), QDate(2019, 1, 2));
         QCOMPARE(back.kinds, s.kinds);
@@ -137,13 +144,15 @@ private slots:
     // Shared file: the other programs' sections, comments and keys stay as they were.
     void saveKeepsTheRestOfTheFile()
     {
-        const QString path = writeIni("; shared\r\n[Path]\r\nProg=C:\\x\r\n[Options]\r\nDatabase=DB\r\nTimerInterval=5\r\n");
+        const QString path =
+            writeIni("; shared\r\n[Path]\r\nProg=C:\\x\r\n[Options]\r\nDatabase=DB\r\nTimerInterval=5\r\n");
         OperatorSettings s = OperatorSettings::load(IniFile(path), m_today);
         s.timerInterval = 60;
         IniFile ini(path);
         QVERIFY(s.save(ini, nullptr));
         const QByteArray text = readFile(path);
-        QVERIFY(text.startsWith("; shared\r\n[Path]\r\nProg=C:\\x\r\n[Options]\r\nDatabase=DB\r\nTimerInterval=60\r\n"));
+        QVERIFY(text.startsWith(
+            "; shared\r\n[Path]\r\nProg=C:\\x\r\n[Options]\r\nDatabase=DB\r\nTimerInterval=60\r\n"));
     }
 
     void saveFailureNamesTheFile()

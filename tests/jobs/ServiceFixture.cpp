@@ -51,8 +51,9 @@ bool ServiceFixture::setUp(QString *why, const QByteArray &extraIni, const QStri
             return false;
         }
     }
-    if (!TestEnv::clearTables(direct(), {QStringLiteral("spoolex"), QStringLiteral("tarparam"), QStringLiteral("maufko"),
-                                         QStringLiteral("ladefahrzeuge"), QStringLiteral("packstueck_kopf")})) {
+    if (!TestEnv::clearTables(direct(), {QStringLiteral("spoolex"), QStringLiteral("tarparam"),
+                                         QStringLiteral("maufko"), QStringLiteral("ladefahrzeuge"),
+                                         QStringLiteral("packstueck_kopf")})) {
         *why = QStringLiteral("cannot clear the tables");
         return false;
     }
@@ -107,7 +108,9 @@ bool ServiceFixture::setUpAndStart(QString *why, const QByteArray &extraIni)
         *why = QStringLiteral("start failed: ") + m_dialogs.messageTexts().join(QStringLiteral(" | "));
         return false;
     }
-    m_service->jobContext()->completionObserver = [this](const QStringList &lines) { m_completions.append(lines); };
+    m_service->jobContext()->completionObserver = [this](const QStringList &lines) {
+        m_completions.append(lines);
+    };
     return true;
 }
 
@@ -203,7 +206,9 @@ void ServiceFixture::installStandInFormProgram(int exitCode, const QByteArray &s
                  "out=\"$(dirname \"$0\")/calls.txt\"\n"
                  "{ printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; "
                  "printf 'end\\n'; } >> \"$out\"\n"
-                 "sleep " + sleepSeconds + "\n"
+                 "sleep " +
+                 sleepSeconds +
+                 "\n"
                  "exit " +
                  QByteArray::number(exitCode) + "\n");
     script.close();

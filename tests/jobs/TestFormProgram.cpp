@@ -13,11 +13,11 @@ const QDateTime kMorning(QDate(2018, 12, 24), QTime(8, 0));
 const QString kMissingNote = QStringLiteral("Das Programm \"MeridanFormPrint.exe\" wurde nicht gefunden!");
 } // namespace
 
-#define START(extra)                                                                                               \
-    do {                                                                                                           \
-        SPOOLEX_NEED_MARIADB();                                                                                    \
-        QString why_;                                                                                              \
-        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                               \
+#define START(extra)                                                                                         \
+    do {                                                                                                     \
+        SPOOLEX_NEED_MARIADB();                                                                              \
+        QString why_;                                                                                        \
+        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                         \
     } while (false)
 
 class TestFormProgram : public QObject
@@ -26,7 +26,8 @@ class TestFormProgram : public QObject
 
 private:
     ServiceFixture m_f;
-    const QByteArray m_kinds13 = "[FrmMain]\r\ncheckBoxLieferschein=1\r\ncheckBoxLadeliste=1\r\ncheckBoxRueckschein=1\r\n";
+    const QByteArray m_kinds13 =
+        "[FrmMain]\r\ncheckBoxLieferschein=1\r\ncheckBoxLadeliste=1\r\ncheckBoxRueckschein=1\r\n";
 
 private slots:
     void initTestCase() { TestEnv::exportToEnvironment(); }
@@ -54,14 +55,15 @@ private slots:
         QCOMPARE(calls.size(), 3);
         const QString folder = QDir(m_f.folder()).canonicalPath();
         QCOMPARE(calls.at(0),
-                 (QStringList{"cwd=" + folder, "arg=/K=" + m_f.folder() + "/KELVOR", "arg=/LIEFERSCHEIN", "arg=/TARMO",
-                              "arg=/U=MEIER", "arg=/P=", "arg=/NR=4711", "arg=/AUTO", "arg=/REPORT=LS.fr3",
-                              "arg=/DRUCKER=Drucker 1", "arg=/TITEL=", "arg=/KOPIEN=2", "arg=/MAKEDOK"}));
+                 (QStringList{"cwd=" + folder, "arg=/K=" + m_f.folder() + "/KELVOR", "arg=/LIEFERSCHEIN",
+                              "arg=/TARMO", "arg=/U=MEIER", "arg=/P=", "arg=/NR=4711", "arg=/AUTO",
+                              "arg=/REPORT=LS.fr3", "arg=/DRUCKER=Drucker 1", "arg=/TITEL=", "arg=/KOPIEN=2",
+                              "arg=/MAKEDOK"}));
         // No settings stored for the kind: empty printer and form, 0 copies; text copies give 0.
-        QCOMPARE(calls.at(1),
-                 (QStringList{"cwd=" + folder, "arg=/K=" + m_f.folder() + "/KELVOR", "arg=/LADELISTE", "arg=/TARMO",
-                              "arg=/U=MEIER", "arg=/P=", "arg=/NR=12", "arg=/AUTO", "arg=/REPORT=", "arg=/DRUCKER=",
-                              "arg=/TITEL=", "arg=/KOPIEN=0", "arg=/MAKEDOK"}));
+        QCOMPARE(calls.at(1), (QStringList{"cwd=" + folder, "arg=/K=" + m_f.folder() + "/KELVOR",
+                                           "arg=/LADELISTE", "arg=/TARMO", "arg=/U=MEIER",
+                                           "arg=/P=", "arg=/NR=12", "arg=/AUTO", "arg=/REPORT=",
+                                           "arg=/DRUCKER=", "arg=/TITEL=", "arg=/KOPIEN=0", "arg=/MAKEDOK"}));
         QVERIFY(calls.at(2).contains(QStringLiteral("arg=/RUECKSCHEIN")));
         QVERIFY(calls.at(2).contains(QStringLiteral("arg=/KOPIEN=0")));
     }
@@ -97,9 +99,11 @@ private slots:
         const QString programFolder = m_f.folder() + QDir::separator();
         if (inUpdateFolder) {
             QCOMPARE(box.buttons, DialogButton::Yes | DialogButton::No);
-            QCOMPARE(box.text, "Das Programm \"MeridanFormPrint.exe\" wurde in \n\n\"" + programFolder +
-                                   "\"\n\nnicht gefunden, aber im Update-Ordner!\nWollen Sie diese Programmdatei "
-                                   "verwenden?\n(Bei \"Ja\" wird die Programmdatei in das Programmverzeichnis kopiert)");
+            QCOMPARE(
+                box.text,
+                "Das Programm \"MeridanFormPrint.exe\" wurde in \n\n\"" + programFolder +
+                    "\"\n\nnicht gefunden, aber im Update-Ordner!\nWollen Sie diese Programmdatei "
+                    "verwenden?\n(Bei \"Ja\" wird die Programmdatei in das Programmverzeichnis kopiert)");
         } else {
             QCOMPARE(box.buttons, DialogButtons(DialogButton::Ok));
             QCOMPARE(box.text, "Das Programm \"MeridanFormPrint.exe\" wurde in \n\n\"" + programFolder +
@@ -139,8 +143,9 @@ private slots:
         const QVariantMap row = m_f.row(id);
         QCOMPARE(row.value("PRINTSTATUS").toInt(), 2);
         QCOMPARE(row.value("HINWEIS").toString(),
-                 QStringLiteral("Das Programm \"MeridanFormPrint.exe\" konnte nicht gestartet werden: Die Datei ist "
-                                "nicht ausführbar."));
+                 QStringLiteral(
+                     "Das Programm \"MeridanFormPrint.exe\" konnte nicht gestartet werden: Die Datei ist "
+                     "nicht ausführbar."));
     }
 
     // While the program runs the event loop goes on: ticks start no second cycle, and a shutdown

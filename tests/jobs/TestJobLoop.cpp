@@ -43,11 +43,11 @@ QDateTime at(int day, int hour, int minute = 0)
 
 } // namespace
 
-#define START(extra)                                                                                               \
-    do {                                                                                                           \
-        SPOOLEX_NEED_MARIADB();                                                                                    \
-        QString why_;                                                                                              \
-        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                               \
+#define START(extra)                                                                                         \
+    do {                                                                                                     \
+        SPOOLEX_NEED_MARIADB();                                                                              \
+        QString why_;                                                                                        \
+        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                         \
     } while (false)
 
 class TestJobLoop : public QObject
@@ -56,9 +56,10 @@ class TestJobLoop : public QObject
 
 private:
     ServiceFixture m_f;
-    const QByteArray m_allKinds = "[FrmMain]\r\ncheckBoxLieferschein=1\r\ncheckBoxLadeliste=1\r\ncheckBoxRueckschein=1\r\n"
-                                  "checkBoxLadeschein=1\r\ncheckBoxPackzettel=1\r\ncheckBoxPruefzettel=1\r\n"
-                                  "checkBoxEtiketten=1\r\ncheckBoxQrEtiketten=1\r\n";
+    const QByteArray m_allKinds =
+        "[FrmMain]\r\ncheckBoxLieferschein=1\r\ncheckBoxLadeliste=1\r\ncheckBoxRueckschein=1\r\n"
+        "checkBoxLadeschein=1\r\ncheckBoxPackzettel=1\r\ncheckBoxPruefzettel=1\r\n"
+        "checkBoxEtiketten=1\r\ncheckBoxQrEtiketten=1\r\n";
 
 private slots:
     void initTestCase() { TestEnv::exportToEnvironment(); }
@@ -93,9 +94,9 @@ private slots:
             return;
         }
         QCOMPARE(m_f.completions().first(),
-                 (QStringList{"update ~SPOOLEX set PRINTSTATUS = 1,", "DRUCKER='Drucker1',", "FORMULAR='LS.fr3',",
-                              "HINWEIS='',", "PRINTUSER='MEIER',", "PRINTDATUM='2018/12/24',",
-                              "PRINTUHRZEIT='13:05'", "where ID=" + sid}));
+                 (QStringList{"update ~SPOOLEX set PRINTSTATUS = 1,", "DRUCKER='Drucker1',",
+                              "FORMULAR='LS.fr3',", "HINWEIS='',", "PRINTUSER='MEIER',",
+                              "PRINTDATUM='2018/12/24',", "PRINTUHRZEIT='13:05'", "where ID=" + sid}));
         const QVariantMap row = m_f.row(id);
         QCOMPARE(row.value("PRINTSTATUS").toInt(), 1);
         QCOMPARE(row.value("DRUCKER").toString(), QStringLiteral("Drucker1"));
@@ -150,7 +151,8 @@ private slots:
 
         const int printed = m_f.insertJob({1, QStringLiteral("LAGER"), 1, 4, at(24, 1)});
         const int failed = m_f.insertJob({2, QStringLiteral("LAGER"), 1, 4, at(24, 2)});
-        const int nullStatus = m_f.insertJob({QVariant(QMetaType(QMetaType::Int)), QStringLiteral("LAGER"), 5, 4, at(24, 3)});
+        const int nullStatus =
+            m_f.insertJob({QVariant(QMetaType(QMetaType::Int)), QStringLiteral("LAGER"), 5, 4, at(24, 3)});
         const int kind9 = m_f.insertJob({0, QStringLiteral("LAGER"), 0, 9, at(24, 4)});
         const int longNote = m_f.insertJob({0, QStringLiteral("LAGER"), 0, 6, at(24, 5)});
         const int noDepartment = m_f.insertJob({0, QString(), 0, 4, at(24, 6)});
@@ -224,14 +226,16 @@ private slots:
     {
         START(m_allKinds);
         auto renderer = std::make_shared<RecordingRenderer>();
-        m_f.service().printers().registerPrinter(JobKind::VehicleLoadingSlip,
-                                                 std::make_unique<OrderSlipPrinter>(JobKind::VehicleLoadingSlip, renderer));
-        m_f.service().printers().registerPrinter(JobKind::PackingSlip,
-                                                 std::make_unique<OrderSlipPrinter>(JobKind::PackingSlip, renderer));
+        m_f.service().printers().registerPrinter(
+            JobKind::VehicleLoadingSlip,
+            std::make_unique<OrderSlipPrinter>(JobKind::VehicleLoadingSlip, renderer));
+        m_f.service().printers().registerPrinter(
+            JobKind::PackingSlip, std::make_unique<OrderSlipPrinter>(JobKind::PackingSlip, renderer));
         QVERIFY(m_f.exec("INSERT INTO ladefahrzeuge (ID, LADEFAHRZEUG_AUFTRNR) VALUES (12, 1000)"));
-        QVERIFY(m_f.exec("INSERT INTO maufko (AUFTRNR, ADRNR, ADRKURZNAME, ANSPRPARTNER, VERANSTNAME, VERANSTORT, "
-                         "STATUSTEXT, FILIALE) VALUES (1000, 77, 'Müller GmbH ', 'Frau Ünal', 'Messe', 'Köln', "
-                         "'offen', '01')"));
+        QVERIFY(m_f.exec(
+            "INSERT INTO maufko (AUFTRNR, ADRNR, ADRKURZNAME, ANSPRPARTNER, VERANSTNAME, VERANSTORT, "
+            "STATUSTEXT, FILIALE) VALUES (1000, 77, 'Müller GmbH ', 'Frau Ünal', 'Messe', 'Köln', "
+            "'offen', '01')"));
         m_f.insertJob({0, QString(), 12, 4, at(24, 1)});
         m_f.insertJob({0, QString(), 99, 5, at(24, 2)});
 

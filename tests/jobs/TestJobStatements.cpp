@@ -28,7 +28,8 @@ private slots:
                "ABTEILUNG='LAGER' AND (  PRINTART = 1  OR PRINTART = 7  )  ORDER BY EINGANGSDATUM";
         QTest::newRow("all kinds: no kind condition")
             << mssql << "" << Kinds{true, true, true, true, true, true, true, true}
-            << "SELECT * FROM ~SPOOLEX WHERE (EINGANGSDATUM >= '24.12.2018' or EINGANGSDATUM is null) ORDER BY "
+            << "SELECT * FROM ~SPOOLEX WHERE (EINGANGSDATUM >= '24.12.2018' or EINGANGSDATUM is null) ORDER "
+               "BY "
                "EINGANGSDATUM";
         QTest::newRow("one kind, MySQL date")
             << mysql << "" << Kinds{false, false, false, false, false, false, false, true}
@@ -61,14 +62,16 @@ private slots:
 
     void completionPrinted()
     {
-        QCOMPARE(CompletionStatements::printed(4711, "Drucker1", "LS.fr3", "MEIER", QDate(2018, 12, 24), QTime(13, 5, 59),
-                                               DatabaseType::MSSQL),
-                 (QStringList{"update ~SPOOLEX set PRINTSTATUS = 1,", "DRUCKER='Drucker1',", "FORMULAR='LS.fr3',",
-                              "HINWEIS='',", "PRINTUSER='MEIER',", "PRINTDATUM='24.12.2018',", "PRINTUHRZEIT='13:05'",
-                              "where ID=4711"}));
-        QCOMPARE(CompletionStatements::printedAndDeleted(4711), QStringList{"delete from ~SPOOLEX where ID=4711"});
+        QCOMPARE(CompletionStatements::printed(4711, "Drucker1", "LS.fr3", "MEIER", QDate(2018, 12, 24),
+                                               QTime(13, 5, 59), DatabaseType::MSSQL),
+                 (QStringList{"update ~SPOOLEX set PRINTSTATUS = 1,", "DRUCKER='Drucker1',",
+                              "FORMULAR='LS.fr3',", "HINWEIS='',", "PRINTUSER='MEIER',",
+                              "PRINTDATUM='24.12.2018',", "PRINTUHRZEIT='13:05'", "where ID=4711"}));
+        QCOMPARE(CompletionStatements::printedAndDeleted(4711),
+                 QStringList{"delete from ~SPOOLEX where ID=4711"});
         // No operator given: PRINTUSER is written empty.
-        QCOMPARE(CompletionStatements::printed(1, {}, {}, {}, QDate(2018, 12, 24), QTime(0, 0), DatabaseType::MySQL)
+        QCOMPARE(CompletionStatements::printed(1, {}, {}, {}, QDate(2018, 12, 24), QTime(0, 0),
+                                               DatabaseType::MySQL)
                      .at(4),
                  QStringLiteral("PRINTUSER='',"));
     }
@@ -76,8 +79,8 @@ private slots:
     void completionFailed()
     {
         QCOMPARE(CompletionStatements::failed(9, "", "", "", DatabaseType::MySQL),
-                 (QStringList{"update ~SPOOLEX set PRINTSTATUS = 2,", "DRUCKER='',", "FORMULAR='',", "HINWEIS=''",
-                              "where ID=9"}));
+                 (QStringList{"update ~SPOOLEX set PRINTSTATUS = 2,", "DRUCKER='',", "FORMULAR='',",
+                              "HINWEIS=''", "where ID=9"}));
         const QString note = QString(240, u'x') + QString(60, u'y');
         QCOMPARE(CompletionStatements::failed(9, "P", "F", note, DatabaseType::MySQL).at(3),
                  QStringLiteral("HINWEIS='") + QString(240, u'x') + QString(10, u'y') + QStringLiteral("'"));
@@ -88,7 +91,8 @@ private slots:
     void longOperatorNameIsCut()
     {
         const QString user = QStringLiteral("firstname.lastname.department");
-        QCOMPARE(CompletionStatements::printed(1, {}, {}, user, QDate(2018, 12, 24), QTime(0, 0), DatabaseType::MySQL)
+        QCOMPARE(CompletionStatements::printed(1, {}, {}, user, QDate(2018, 12, 24), QTime(0, 0),
+                                               DatabaseType::MySQL)
                      .at(4),
                  QStringLiteral("PRINTUSER='firstname.lastname.d',"));
     }
@@ -99,12 +103,14 @@ private slots:
                  QStringLiteral("select LADEFAHRZEUG_AUFTRNR from ~LADEFAHRZEUGE WHERE ID=12"));
         QCOMPARE(OrderSlipPrinter::orderNumberStatement(5, -3),
                  QStringLiteral("select AUFTRNR from ~PACKSTUECK_KOPF WHERE ID=-3"));
-        QCOMPARE(OrderSlipPrinter::orderStatement(4, 1000),
-                 QStringLiteral("select ADRNR,ADRKURZNAME,ANSPRPARTNER,VERANSTNAME,VERANSTORT,STATUSTEXT,FILIALE "
-                                "from ~MAUFKO WHERE AUFTRNR=1000"));
-        QCOMPARE(OrderSlipPrinter::orderStatement(5, 0),
-                 QStringLiteral("select AUFTRNR,ADRNR,ADRKURZNAME,ANSPRPARTNER,VERANSTNAME,VERANSTORT,STATUSTEXT,"
-                                "FILIALE from ~MAUFKO WHERE AUFTRNR=0"));
+        QCOMPARE(
+            OrderSlipPrinter::orderStatement(4, 1000),
+            QStringLiteral("select ADRNR,ADRKURZNAME,ANSPRPARTNER,VERANSTNAME,VERANSTORT,STATUSTEXT,FILIALE "
+                           "from ~MAUFKO WHERE AUFTRNR=1000"));
+        QCOMPARE(
+            OrderSlipPrinter::orderStatement(5, 0),
+            QStringLiteral("select AUFTRNR,ADRNR,ADRKURZNAME,ANSPRPARTNER,VERANSTNAME,VERANSTORT,STATUSTEXT,"
+                           "FILIALE from ~MAUFKO WHERE AUFTRNR=0"));
     }
 
     void splitCommandLine_data()
@@ -112,7 +118,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("blanks and tabs") << " a  b\tc " << QStringList{"a", "b", "c"};
-        QTest::newRow("quoted blank") << "/K=\"C:\\My Docs\\KELVOR\" /X" << QStringList{"/K=C:\\My Docs\\KELVOR", "/X"};
+        QTest::newRow("quoted blank")
+            << "/K=\"C:\\My Docs\\KELVOR\" /X" << QStringList{"/K=C:\\My Docs\\KELVOR", "/X"};
         QTest::newRow("empty quotes in an argument") << "/TITEL=\"\" /A" << QStringList{"/TITEL=", "/A"};
         QTest::newRow("empty quotes alone") << "a \"\" b" << QStringList{"a", "", "b"};
         QTest::newRow("backslashes without quote") << "C:\\a\\\\b" << QStringList{"C:\\a\\\\b"};
@@ -140,8 +147,10 @@ private slots:
                                     << "C:\\Users\\Public\\Documents\\Meridan\\KELVOR";
         QTest::newRow("lower case") << "C:\\Users\\Public\\Documents\\Meridan\\kelvor.ini"
                                     << "C:\\Users\\Public\\Documents\\Meridan\\kelvor";
-        QTest::newRow("only the first") << "D:\\cfg.ini.d\\KELVOR.INI" << "D:\\cfg.d\\KELVOR.INI";
-        QTest::newRow("none") << "/etc/kelvor.conf" << "/etc/kelvor.conf";
+        QTest::newRow("only the first") << "D:\\cfg.ini.d\\KELVOR.INI"
+                                        << "D:\\cfg.d\\KELVOR.INI";
+        QTest::newRow("none") << "/etc/kelvor.conf"
+                              << "/etc/kelvor.conf";
     }
     void configurationName()
     {
@@ -163,9 +172,10 @@ private slots:
         p.printer = QStringLiteral("Drucker 1");
         p.copies = 2;
         QCOMPARE(FormProgramCommand::parameterText(p),
-                 QStringLiteral(" /K=\"C:\\Users\\Public\\Documents\\Meridan\\KELVOR\" /LIEFERSCHEIN /KELVOR /U=MEIER "
-                                "/P=  /NR=4711 /AUTO /REPORT=\"LS.fr3\" /DRUCKER=\"Drucker 1\" /TITEL=\"\" /KOPIEN=2 "
-                                "/MAKEDOK"));
+                 QStringLiteral(
+                     " /K=\"C:\\Users\\Public\\Documents\\Meridan\\KELVOR\" /LIEFERSCHEIN /KELVOR /U=MEIER "
+                     "/P=  /NR=4711 /AUTO /REPORT=\"LS.fr3\" /DRUCKER=\"Drucker 1\" /TITEL=\"\" /KOPIEN=2 "
+                     "/MAKEDOK"));
         p.programFamily = 1;
         p.documentWord = FormProgramCommand::documentWord(3);
         p.number = 123456;
@@ -187,13 +197,15 @@ private slots:
     void operatorMessages()
     {
         QCOMPARE(FormProgramCommand::foundInUpdateFolderQuestion("MeridanFormPrint.exe", "C:\\Prog\\"),
-                 QStringLiteral("Das Programm \"MeridanFormPrint.exe\" wurde in \n\n\"C:\\Prog\\\"\n\nnicht gefunden, "
-                                "aber im Update-Ordner!\nWollen Sie diese Programmdatei verwenden?\n(Bei \"Ja\" wird "
-                                "die Programmdatei in das Programmverzeichnis kopiert)"));
-        QCOMPARE(FormProgramCommand::notFoundMessage("MeridanFormPrint.exe", "C:\\Prog\\"),
-                 QStringLiteral("Das Programm \"MeridanFormPrint.exe\" wurde in \n\n\"C:\\Prog\\\"\n\nund im "
-                                "Update-Ordner nicht gefunden!\nWenden Sie sich an Ihren Administrator, um die "
-                                "Programmdatei zu installieren!"));
+                 QStringLiteral(
+                     "Das Programm \"MeridanFormPrint.exe\" wurde in \n\n\"C:\\Prog\\\"\n\nnicht gefunden, "
+                     "aber im Update-Ordner!\nWollen Sie diese Programmdatei verwenden?\n(Bei \"Ja\" wird "
+                     "die Programmdatei in das Programmverzeichnis kopiert)"));
+        QCOMPARE(
+            FormProgramCommand::notFoundMessage("MeridanFormPrint.exe", "C:\\Prog\\"),
+            QStringLiteral("Das Programm \"MeridanFormPrint.exe\" wurde in \n\n\"C:\\Prog\\\"\n\nund im "
+                           "Update-Ordner nicht gefunden!\nWenden Sie sich an Ihren Administrator, um die "
+                           "Programmdatei zu installieren!"));
     }
 };
 

@@ -49,11 +49,13 @@ private slots:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
         spoolex.setProcessEnvironment(environment);
         spoolex.setProcessChannelMode(QProcess::SeparateChannels);
-        spoolex.start(binary, {QStringLiteral("--headless"), QStringLiteral("/K=") + folder + QStringLiteral("/KELVOR"),
+        spoolex.start(binary, {QStringLiteral("--headless"),
+                               QStringLiteral("/K=") + folder + QStringLiteral("/KELVOR"),
                                QStringLiteral("/U=NACHT")});
         QVERIFY(spoolex.waitForStarted());
         QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += spoolex.readAllStandardOutput()).contains(":Programm gestartet"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((output += spoolex.readAllStandardOutput()).contains(":Programm gestartet"),
+                                 10000);
 
         const int id = f.insertJob({0, QString(), 4711, 1, QDateTime::currentDateTime()});
         QElapsedTimer elapsed;

@@ -26,18 +26,18 @@ QByteArray readFile(const QString &path)
 
 } // namespace
 
-#define SET_UP(extra)                                                                                              \
-    do {                                                                                                           \
-        SPOOLEX_NEED_MARIADB();                                                                                    \
-        QString why_;                                                                                              \
-        QVERIFY2(m_f.setUp(&why_, extra), qPrintable(why_));                                                       \
+#define SET_UP(extra)                                                                                        \
+    do {                                                                                                     \
+        SPOOLEX_NEED_MARIADB();                                                                              \
+        QString why_;                                                                                        \
+        QVERIFY2(m_f.setUp(&why_, extra), qPrintable(why_));                                                 \
     } while (false)
 
-#define START(extra)                                                                                               \
-    do {                                                                                                           \
-        SPOOLEX_NEED_MARIADB();                                                                                    \
-        QString why_;                                                                                              \
-        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                               \
+#define START(extra)                                                                                         \
+    do {                                                                                                     \
+        SPOOLEX_NEED_MARIADB();                                                                              \
+        QString why_;                                                                                        \
+        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                         \
     } while (false)
 
 class TestService : public QObject
@@ -62,9 +62,10 @@ private slots:
     // and switches the timer on with the stored interval.
     void startUp()
     {
-        SET_UP("[FrmMain]\r\nchkImmerHeutigesDatum=0\r\nDatumVon=01.12.2018\r\n[Options]\r\nTimerInterval=7\r\n"
-               "DruckFilterAbteilung=2\r\nchkShowProtChecked=1\r\neditShowProtFile=" +
-               QByteArray("PROTFILE") + "\r\n");
+        SET_UP(
+            "[FrmMain]\r\nchkImmerHeutigesDatum=0\r\nDatumVon=01.12.2018\r\n[Options]\r\nTimerInterval=7\r\n"
+            "DruckFilterAbteilung=2\r\nchkShowProtChecked=1\r\neditShowProtFile=" +
+            QByteArray("PROTFILE") + "\r\n");
         // The protocol file lies in the fixture's folder, known only now.
         const QString protocolFile = m_f.folder() + QStringLiteral("/prot.txt");
         QFile ini(m_f.iniPath());
@@ -108,8 +109,8 @@ private slots:
         QTest::newRow("protocol file missing")
             << QByteArray("[Options]\r\nchkShowProtChecked=1\r\neditShowProtFile=/nonexistent/prot.txt\r\n")
             << "Die Protokolldatei" << int(Service::ShutdownResult::Failed);
-        QTest::newRow("database not reachable") << QByteArray("[Options]\r\nDatabase=NoSuchDsn\r\n") << ""
-                                                << int(Service::ShutdownResult::Done);
+        QTest::newRow("database not reachable")
+            << QByteArray("[Options]\r\nDatabase=NoSuchDsn\r\n") << "" << int(Service::ShutdownResult::Done);
     }
     void startEndsEarlyWithoutTimer()
     {
@@ -140,7 +141,8 @@ private slots:
         QTest::addColumn<QList<int>>("expected"); // job numbers in query order
         const QByteArray date = "[FrmMain]\r\nchkImmerHeutigesDatum=0\r\nDatumVon=10.12.2018\r\n";
         QTest::newRow("date") << date << QList<int>{5, 2, 4};
-        QTest::newRow("today") << QByteArray("[FrmMain]\r\nchkImmerHeutigesDatum=1\r\nDatumVon=10.12.2018\r\n")
+        QTest::newRow("today") << QByteArray(
+                                      "[FrmMain]\r\nchkImmerHeutigesDatum=1\r\nDatumVon=10.12.2018\r\n")
                                << QList<int>{5, 4};
         QTest::newRow("department") << date + "[Options]\r\nDruckFilterAbteilung=1\r\n" << QList<int>{2};
         QTest::newRow("department out of range") << date + "[Options]\r\nDruckFilterAbteilung=9\r\n"
@@ -155,7 +157,8 @@ private slots:
         START(ini);
         m_f.addDepartment(QStringLiteral("LAGER"));
         m_f.service().loadDepartments(QString());
-        m_f.service().operatorSettings() = OperatorSettings::load(IniFile(m_f.iniPath()), m_f.clock().today());
+        m_f.service().operatorSettings() =
+            OperatorSettings::load(IniFile(m_f.iniPath()), m_f.clock().today());
         m_f.insertJob({0, QString(), 1, 1, at(12, 9)});
         m_f.insertJob({0, QStringLiteral("LAGER"), 2, 1, at(12, 10, 0)});
         m_f.insertJob({0, QString(), 3, 7, at(12, 11)});
@@ -187,8 +190,9 @@ private slots:
         m_f.insertJob({0, QString(), 1, 1, QDateTime()});
         m_f.service().tick();
         m_f.service().tick();
-        QCOMPARE(messages().mid(0, 2), (QStringList{"* Es ist KEIN Formular ausgewählt, siehe Formular-Einstellungen!",
-                                                   "* Es ist KEIN Formular ausgewählt, siehe Formular-Einstellungen!"}));
+        QCOMPARE(messages().mid(0, 2),
+                 (QStringList{"* Es ist KEIN Formular ausgewählt, siehe Formular-Einstellungen!",
+                              "* Es ist KEIN Formular ausgewählt, siehe Formular-Einstellungen!"}));
         QCOMPARE(m_f.service().jobs().size(), 0);
         QCOMPARE(m_f.count(QStringLiteral("1=1")), 1);
 
@@ -202,7 +206,7 @@ private slots:
     {
         START("[FrmMain]\r\nchkDruckJobDelete=0\r\n");
         QSignalSpy count(&m_f.service(), &Service::failedJobCountChanged);
-        m_f.insertJob({2, QString(), 1, 1, at(1, 1)}); // before the date filter: counted anyway
+        m_f.insertJob({2, QString(), 1, 1, at(1, 1)});    // before the date filter: counted anyway
         m_f.insertJob({0, QString(), 1, 9, QDateTime()}); // unknown kind, filtered out by the kinds
         m_f.service().operatorSettings().kinds.fill(true);
         m_f.service().tick(); // the kind-9 job fails in this cycle
@@ -235,8 +239,9 @@ private slots:
         QCOMPARE(nestedTicks, 1);
         QCOMPARE(m_f.dialogs().messages().size(), 1);
         QVERIFY(m_f.dialogs().messages().first().text.contains(QStringLiteral("EINGANGSDATUM")));
-        QCOMPARE(messages(),
-                 QStringList{"Bei der Abfrage der Druckjobs  ist ein Fehler aufgetreten.Operation abgebrochen"});
+        QCOMPARE(
+            messages(),
+            QStringList{"Bei der Abfrage der Druckjobs  ist ein Fehler aufgetreten.Operation abgebrochen"});
         QCOMPARE(m_f.count(QStringLiteral("PRINTSTATUS=0")), 1);
         QVERIFY(!m_f.service().cycleInProgress());
     }
@@ -261,7 +266,8 @@ private slots:
         QCOMPARE(stored.timerInterval, 9);
         QVERIFY(stored.kindSelected(JobKind::PackingSlip));
         QVERIFY(stored.protocolEnabled);
-        const QStringList lines = QString::fromLatin1(readFile(settings.protocolFile)).split(QStringLiteral("\r\n"));
+        const QStringList lines =
+            QString::fromLatin1(readFile(settings.protocolFile)).split(QStringLiteral("\r\n"));
         QVERIFY(lines.at(0).endsWith(QStringLiteral(":Programm beendet")));
         QVERIFY(lines.at(1).endsWith(QStringLiteral(":vorher")));
         // Ticks after the end do nothing.
