@@ -33,7 +33,20 @@ struct RenderArguments
     QStringList switches; // /K, /U, ... for the configuration
 };
 
-// False with a message for the operator when the command line does not fit.
+// A switch of the configuration: /K=..., /U=..., /P=... (with "=", so an absolute path such as
+// /usr/... is not taken for /U) or /NC, /NU; letters in any case.
+bool isSwitch(const QString &argument)
+{
+    const QString upper = argument.toUpper();
+    for (const char *prefix : {"/K=", "/U=", "/P="}) {
+        if (upper.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return upper == QLatin1String("/NC") || upper == QLatin1String("/NU");
+}
+
+// False with a message for the operator when the command line does not fit: template and PDF in
+// this order, "--article" or "--slip" with its value, switches anywhere.
 bool parse(const QStringList &arguments, RenderArguments &result, QString &error)
 {
     QStringList positional;
@@ -64,7 +77,7 @@ bool parse(const QStringList &arguments, RenderArguments &result, QString &error
         } else if (argument.startsWith(QLatin1String("--"))) {
             error = QStringLiteral("Unbekannte Option: ") + argument;
             return false;
-        } else if (argument.startsWith(u'/')) {
+        } else if (isSwitch(argument)) {
             result.switches.append(argument);
         } else {
             positional.append(argument);
@@ -111,13 +124,15 @@ int renderWithData(const RenderArguments &args, ConsoleDialogs &dialogs)
 
     int exitCode = 1;
     {
-        SqlGateway gateway(SqlContext{config.databaseType, config.tablePrefix}, dialogs, connection.connectionName(),
+        SqlGateway gateway(SqlContext{config.databaseType, config.tablePrefix}, dialogs,
+                           connection.connectionName(),
                            [&connection](QString *error) { return connection.reopen(error); });
         QueryRegistry queries;
         try {
             std::unique_ptr<SqlQueryDataSet> dataSet;
             if (args.article) {
-                const OperatorSettings settings = OperatorSettings::load(IniFile(config.iniPath), QDate::currentDate());
+                const OperatorSettings settings =
+                    OperatorSettings::load(IniFile(config.iniPath), QDate::currentDate());
                 SqlQuery &query = queries.query(ReportQueries::articleQueryName());
                 ReportQueries::openArticleForLabel(gateway, query, args.inventoryNumber,
                                                    ReportQueries::topGroupColumn(settings.programFamily));

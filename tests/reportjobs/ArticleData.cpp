@@ -2,6 +2,9 @@
 
 #include "common/TestEnv.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace ArticleData {
 
 QStringList tables()
@@ -12,11 +15,11 @@ QStringList tables()
             QStringLiteral("tarparam"),    QStringLiteral("spoolex")};
 }
 
-bool load(DatabaseFixture &db)
+namespace {
+
+QStringList statements()
 {
-    if (db.isMariaDb() && !TestEnv::clearTables(db.database(), tables()))
-        return false;
-    const QStringList statements = {
+    return {
         "INSERT INTO ~MART (ArtNr, Typ, Bezeichnung, HERSTELLER, OBERGRUPPE, BEREICH, GRUPPE, UNTGRUPPE, "
         "Einheit, "
         "KENNZ1, NETTOGEWICHT, Artikelart, Einzelartikel, KUNDARTNR, URSPRLAND, LAGERORT) VALUES "
@@ -41,9 +44,29 @@ bool load(DatabaseFixture &db)
         "INSERT INTO ~LADEFAHRZEUGE (ID, LADEFAHRZEUG_AUFTRNR) VALUES (31, 5001)",
         "INSERT INTO ~PACKSTUECK_KOPF (ID, AUFTRNR) VALUES (41, 5001)",
     };
-    for (const QString &statement : statements) {
+}
+
+} // namespace
+
+bool load(DatabaseFixture &db)
+{
+    if (db.isMariaDb() && !TestEnv::clearTables(db.database(), tables()))
+        return false;
+    for (const QString &statement : statements()) {
         if (!db.exec(statement))
             return false;
+    }
+    return true;
+}
+
+bool loadSqlite(QSqlDatabase db)
+{
+    for (QString statement : statements()) {
+        QSqlQuery query(db);
+        if (!query.exec(statement.remove(u'~'))) {
+            qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+            return false;
+        }
     }
     return true;
 }

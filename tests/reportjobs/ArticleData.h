@@ -13,6 +13,8 @@ QStringList tables();
 
 // Empties those tables (MariaDB keeps rows between tests) and inserts the rows. False on an error.
 bool load(DatabaseFixture &db);
+// The same rows into a SQLite database that already holds the schema.
+bool loadSqlite(QSqlDatabase db);
 
 constexpr int kSlipId = 7;            // slip on A-100 / single article 1 (INV 4711.2)
 constexpr int kSlipWithoutSingle = 8; // slip on A-100 without single article

@@ -1,0 +1,133 @@
+// Queues 1,000 barcode-label jobs (kind 7) in the test MariaDB and lets the service drain them
+// through its polling cycles into the raw CUPS queue (which keeps each job's bytes). Prints jobs
+// per second for the service's part (queue read, article query, template render, hand-over to
+// CUPS, completion) and until CUPS has taken every job, and the peak memory.
+// Needs the test services (scripts/test-services.sh start).
+#include "common/TestEnv.h"
+#include "jobs/JobKind.h"
+#include "jobs/ServiceFixture.h"
+#include "reportjobs/FormFolders.h"
+#include "reportjobs/ReportJobPrinters.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kJobs = 1000;
+
+long residentKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+bool queueEmpty(const QString &queue)
+{
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+    return lpstat.waitForFinished(10000) && lpstat.exitCode() == 0 &&
+           lpstat.readAllStandardOutput().trimmed().isEmpty();
+}
+
+int fileCount(const QString &folder)
+{
+    return int(QDir(folder).entryList({QStringLiteral("job_*.prn")}, QDir::Files).size());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TestEnv::exportToEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QString why;
+    if (!TestEnv::cupsAvailable(&why)) {
+        std::fprintf(stderr, "bench_reportjobs_labels: %s\n", qPrintable(why));
+        return 1;
+    }
+    const QString queue = TestEnv::value("SPOOLEX_TEST_RAW_PRINTER");
+    const QString rawDir = TestEnv::value("SPOOLEX_TEST_RAW_DIR");
+
+    ServiceFixture f;
+    if (!f.setUpAndStart(&why, "[FrmMain]\r\nchkDruckJobDelete=1\r\ncheckBoxLieferschein=0\r\n"
+                               "checkBoxEtiketten=1\r\n")) {
+        std::fprintf(stderr, "bench_reportjobs_labels: %s\n", qPrintable(why));
+        return 1;
+    }
+    registerReportJobPrinters(f.service().printers());
+
+    const QString formPath = f.service().config().formPath;
+    QDir().mkpath(FormFolders::folder(formPath, JobKind::BarcodeLabel));
+    const QString templatePath =
+        FormFolders::templatePath(formPath, JobKind::BarcodeLabel, QStringLiteral("Etikett.fr3"));
+    if (!QFile::copy(TestEnv::sourceDir() + QStringLiteral("/tests/reportjobs/fixtures/Etikett.fr3"),
+                     templatePath)) {
+        std::fprintf(stderr, "bench_reportjobs_labels: cannot copy the template\n");
+        return 1;
+    }
+
+    f.addDepartment(QStringLiteral("LAGER"));
+    f.setParam(QStringLiteral("PrintPrn"), QStringLiteral("7LAGER"), queue);
+    f.setParam(QStringLiteral("PrintFrm"), QStringLiteral("7LAGER"), QStringLiteral("Etikett.fr3"));
+    f.setParam(QStringLiteral("PrintKop"), QStringLiteral("7LAGER"), QStringLiteral("1"));
+    f.exec(QStringLiteral("INSERT INTO mart (ArtNr, Typ, Bezeichnung, OBERGRUPPE) VALUES "
+                          "('A-100', 'PAR 64', 'Scheinwerfer', 'Licht')"));
+    f.exec(QStringLiteral("INSERT INTO marteinz (ARTNR, LFDNR, INVENTARNR, IDENTNR) "
+                          "SELECT 'A-100', seq, CONCAT('INV ', seq), CONCAT('SN-', seq) FROM seq_1_to_%1")
+               .arg(kJobs));
+    f.exec(
+        QStringLiteral("INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART, EINGANGSUSER, "
+                       "EINGANGSDATUM, INVENTARNR) SELECT 0, 'LAGER', 0, 7, 'BENCH', '2018-12-24 08:00:00', "
+                       "CONCAT('INV ', seq) FROM seq_1_to_%1")
+            .arg(kJobs));
+    if (f.count(QStringLiteral("1=1")) != kJobs) {
+        std::fprintf(stderr, "bench_reportjobs_labels: could not queue the jobs\n");
+        return 1;
+    }
+    if (!queueEmpty(queue))
+        std::fprintf(stderr, "bench_reportjobs_labels: the print queue was not empty at the start\n");
+    const int filesBefore = fileCount(rawDir);
+
+    QElapsedTimer timer;
+    timer.start();
+    int cycles = 0;
+    while (f.count(QStringLiteral("1=1")) > 0 && cycles < 10) {
+        f.service().tick();
+        ++cycles;
+    }
+    const qint64 serviceMs = timer.elapsed();
+    const int left = f.count(QStringLiteral("1=1"));
+    // CUPS hands the jobs to the backend one after the other; wait (at most 5 minutes) for it.
+    while (!queueEmpty(queue) && timer.elapsed() < 300000)
+        QThread::msleep(20);
+    const qint64 totalMs = timer.elapsed();
+    const int received = fileCount(rawDir) - filesBefore;
+
+    std::printf("labels: %d in %d cycle(s), %d left, %d received by the print queue\n", kJobs, cycles, left,
+                received);
+    std::printf("service: %lld ms, %.1f jobs per second\n", static_cast<long long>(serviceMs),
+                kJobs * 1000.0 / double(qMax<qint64>(serviceMs, 1)));
+    std::printf("until the print queue was empty: %lld ms, %.1f jobs per second\n",
+                static_cast<long long>(totalMs), kJobs * 1000.0 / double(qMax<qint64>(totalMs, 1)));
+    std::printf("peak memory: %ld KiB (resident now %ld KiB)\n", residentKiB("VmHWM:"),
+                residentKiB("VmRSS:"));
+    std::printf("boxes shown: %lld\n", static_cast<long long>(f.dialogs().messages().size()));
+    for (const auto &message : f.dialogs().messages().mid(0, 3))
+        std::printf("  box: %s\n", qPrintable(message.text));
+    return left == 0 && received == kJobs ? 0 : 1;
+}
