@@ -40,68 +40,80 @@ void BarcodeGraphic::paint(QPainter &painter, const Placement &placement) const
     else if (placement.align == 2)
         offset = boxLength - drawn.width();
 
-    painter.save();
-    painter.translate(placement.box.topLeft());
-    switch (placement.rotation) {
-    case 90:
-        painter.translate(0, placement.box.height());
-        painter.rotate(-90);
-        break;
-    case 180:
-        painter.translate(placement.box.width(), placement.box.height());
-        painter.rotate(180);
-        break;
-    case 270:
-        painter.translate(placement.box.width(), 0);
-        painter.rotate(90);
-        break;
-    default:
-        break;
+    // Unrotated symbols are drawn in place; rotated ones through a transformation.
+    const bool rotated = placement.rotation == 90 || placement.rotation == 180 || placement.rotation == 270;
+    QPointF origin = placement.box.topLeft() + QPointF(offset, 0);
+    if (rotated) {
+        painter.save();
+        painter.translate(placement.box.topLeft());
+        switch (placement.rotation) {
+        case 90:
+            painter.translate(0, placement.box.height());
+            painter.rotate(-90);
+            break;
+        case 180:
+            painter.translate(placement.box.width(), placement.box.height());
+            painter.rotate(180);
+            break;
+        default:
+            painter.translate(placement.box.width(), 0);
+            painter.rotate(90);
+            break;
+        }
+        origin = QPointF(offset, 0);
     }
-    painter.translate(offset, 0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(placement.color);
 
     const double m = placement.moduleWidth;
     const double textHeight = placement.showText && !labels.isEmpty() ? textLineHeight(placement) : 0.0;
     // 1-D bars stretch to the box height less the text line; 2-D modules stay square.
     const double yScale =
         twoDimensional ? m : (barsHeight > 0 ? std::max(0.0, drawn.height() - textHeight) / barsHeight : m);
+    const double x0 = origin.x(), y0 = origin.y();
 
-    QPainterPath bars;
+    // Bars as rectangles (compact in PDF: one "re" each), other shapes as one path.
+    QList<QRectF> rects;
+    rects.reserve(this->bars.size());
     for (const QRectF &r : this->bars)
-        bars.addRect(QRectF(r.x() * m, r.y() * yScale, r.width() * m, r.height() * yScale));
+        rects.append(QRectF(x0 + r.x() * m, y0 + r.y() * yScale, r.width() * m, r.height() * yScale));
+    if (painter.pen().style() != Qt::NoPen)
+        painter.setPen(Qt::NoPen);
+    if (painter.brush().style() != Qt::SolidPattern || painter.brush().color() != placement.color)
+        painter.setBrush(placement.color);
+    painter.drawRects(rects.constData(), int(rects.size()));
+    QPainterPath shapes;
     for (const Hexagon &h : hexagons) {
         QPolygonF polygon;
         const double radius = h.diameter * m / 2.0;
         for (int i = 0; i < 6; ++i) {
             const double angle = M_PI / 3.0 * i + M_PI / 2.0;
-            polygon << QPointF(h.centre.x() * m + radius * std::cos(angle),
-                               h.centre.y() * m + radius * std::sin(angle));
+            polygon << QPointF(x0 + h.centre.x() * m + radius * std::cos(angle),
+                               y0 + h.centre.y() * m + radius * std::sin(angle));
         }
         polygon << polygon.first();
-        bars.addPolygon(polygon);
+        shapes.addPolygon(polygon);
     }
-    painter.drawPath(bars);
+    if (!shapes.isEmpty())
+        painter.fillPath(shapes, placement.color);
     for (const Circle &c : circles) {
-        const QPointF centre(c.centre.x() * m, c.centre.y() * m);
+        const QPointF centre(x0 + c.centre.x() * m, y0 + c.centre.y() * m);
         const double radius = c.diameter * m / 2.0;
-        if (c.lineWidth > 0) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(c.background ? QColor(Qt::white) : placement.color, c.lineWidth * m));
-        } else {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(c.background ? QColor(Qt::white) : placement.color);
-        }
-        painter.drawEllipse(centre, radius, radius);
+        const QColor color = c.background ? QColor(Qt::white) : placement.color;
+        QPainterPath circle;
+        circle.addEllipse(centre, radius, radius);
+        if (c.lineWidth > 0)
+            painter.strokePath(circle, QPen(color, c.lineWidth * m));
+        else
+            painter.fillPath(circle, color);
     }
 
     if (textHeight > 0) {
-        painter.setPen(placement.color);
-        painter.setFont(placement.font);
-        const double top = twoDimensional ? size.height() * m : drawn.height() - textHeight;
+        if (painter.pen().color() != placement.color || painter.pen().style() != Qt::SolidLine)
+            painter.setPen(placement.color);
+        if (painter.font() != placement.font)
+            painter.setFont(placement.font);
+        const double top = y0 + (twoDimensional ? size.height() * m : drawn.height() - textHeight);
         for (const Label &label : labels) {
-            const double x = label.x * m;
+            const double x = x0 + label.x * m;
             const double wide = std::max(drawn.width(), 1.0) * 2;
             QRectF rect;
             int flags = Qt::AlignTop | Qt::TextDontClip;
@@ -118,5 +130,6 @@ void BarcodeGraphic::paint(QPainter &painter, const Placement &placement) const
             painter.drawText(rect, flags, label.text);
         }
     }
-    painter.restore();
+    if (rotated)
+        painter.restore();
 }

@@ -5,6 +5,8 @@ MemoryDataSet::MemoryDataSet(QString name, QStringList fields, QList<QVariantLis
     : ReportDataSet(std::move(name), std::move(hiddenFields)), m_fields(std::move(fields)),
       m_rows(std::move(rows))
 {
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        m_columns.insert(m_fields.at(i).toLower(), i);
 }
 
 void MemoryDataSet::appendRow(const QVariantList &row)
@@ -41,15 +43,12 @@ bool MemoryDataSet::eof() const
 
 QVariant MemoryDataSet::fieldValue(const QString &field) const
 {
-    qsizetype column = -1;
-    for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0) {
-            column = i;
-            break;
-        }
-    }
-    if (column < 0 || eof())
+    if (eof())
+        return QVariant();
+    const auto it = m_columns.constFind(field.toLower());
+    if (it == m_columns.cend())
         return QVariant();
     const QVariantList &row = m_rows.at(m_row);
-    return column < row.size() ? row.at(column) : QVariant();
+    // A row shorter than the field list reads as empty, not as an unknown field.
+    return *it < row.size() && row.at(*it).isValid() ? row.at(*it) : QVariant(QString());
 }

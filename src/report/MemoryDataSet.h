@@ -2,6 +2,7 @@
 
 #include "report/ReportDataSet.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariantList>
 
@@ -25,6 +26,8 @@ protected:
 
 private:
     QStringList m_fields;
+    // Column of each field by its lower-case name.
+    QHash<QString, qsizetype> m_columns;
     QList<QVariantList> m_rows;
     qsizetype m_row = 0;
 };

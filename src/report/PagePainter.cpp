@@ -151,7 +151,7 @@ void drawBarcode(QPainter &painter, const PreparedItem &item)
             : (o.hAlign == ReportObject::HAlign::Center ? 1
                                                         : (o.hAlign == ReportObject::HAlign::Right ? 2 : 0));
     placement.color = o.barColor.toQColor();
-    placement.font = item.font ? item.font->toQFont() : QFont();
+    placement.font = item.qfont;
     placement.showText = o.showText;
     item.barcode->paint(painter, placement);
 }
@@ -167,11 +167,15 @@ void PagePainter::paint(QPainter &painter, const PreparedPage &page)
 
 void PagePainter::paint(QPainter &painter, const PreparedPage &page, double scale)
 {
-    painter.save();
-    painter.scale(scale, scale);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // No save/restore around items: in PDF output every painter state change starts a new
+    // graphics state, so the painter is only touched where an item needs something else.
+    const QTransform transform = QTransform::fromScale(scale, scale);
+    if (painter.worldTransform() != transform)
+        painter.setWorldTransform(transform);
+    const QPainter::RenderHints hints =
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+    if ((painter.renderHints() & hints) != hints)
+        painter.setRenderHints(hints, true);
     for (const PreparedItem &item : page.items) {
         switch (item.type) {
         case PreparedItem::Type::Box:
@@ -180,7 +184,8 @@ void PagePainter::paint(QPainter &painter, const PreparedPage &page, double scal
             break;
         case PreparedItem::Type::Text:
             fill(painter, item.rect, item.object->fillColor);
-            TextLayout::draw(painter, *item.object, *item.font, item.rect, item.text);
+            TextLayout::draw(painter, *item.object, item.qfont, item.font->color.toQColor(), item.rect,
+                             item.text, item.clip);
             drawFrame(painter, item.rect, item.object->frame);
             break;
         case PreparedItem::Type::Barcode:
@@ -202,7 +207,6 @@ void PagePainter::paint(QPainter &painter, const PreparedPage &page, double scal
             break;
         }
     }
-    painter.restore();
 }
 
 QImage PagePainter::image(const PreparedPage &page, double dpi)

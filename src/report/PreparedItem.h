@@ -4,6 +4,7 @@
 #include "report/ReportColor.h"
 #include "report/ReportFrame.h"
 
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -35,6 +36,10 @@ public:
     // The template object (null for band boxes); `font` is the object's or the inherited one.
     const ReportObject *object = nullptr;
     const ReportFont *font = nullptr;
+    // The font ready for painting (shared, cheap to copy) and whether the text overflows its box
+    // and must be clipped; both decided while the page is prepared.
+    QFont qfont;
+    bool clip = false;
     // Boxes of bands: frame and fill.
     ReportFrame frame;
     ReportColor fill = ReportColor::none();

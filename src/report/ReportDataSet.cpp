@@ -12,7 +12,7 @@ bool ReportDataSet::hasField(const QString &field) const
 
 QVariant ReportDataSet::value(const QString &field) const
 {
-    if (eof() || m_hiddenFields.contains(field, Qt::CaseInsensitive) || !hasField(field))
+    if (eof() || (!m_hiddenFields.isEmpty() && m_hiddenFields.contains(field, Qt::CaseInsensitive)))
         return QVariant();
     return fieldValue(field);
 }

@@ -35,7 +35,8 @@ public:
 
 protected:
     ReportDataSet(QString name, QStringList hiddenFields);
-    // The stored value of any field, hidden ones included, at the current row.
+    // The stored value of any field, hidden ones included, at the current row; an invalid
+    // QVariant for a field the data set does not have.
     virtual QVariant fieldValue(const QString &field) const = 0;
 
 private:

@@ -558,6 +558,7 @@ private:
             item.object = &object;
             item.rect = object.geometry;
             item.font = object.parentFont ? inherited : &object.font;
+            item.qfont = qfontFor(item.font);
             switch (object.kind) {
             case ReportObject::Kind::Memo: {
                 item.type = PreparedItem::Type::Text;
@@ -571,6 +572,7 @@ private:
                                                  ? 0.0
                                                  : item.rect.height()));
                 }
+                item.clip = TextLayout::overflows(object, item.qfont, item.rect, item.text);
                 break;
             }
             case ReportObject::Kind::Barcode:
@@ -596,6 +598,14 @@ private:
             r.items.append(std::move(item));
         }
         return r;
+    }
+
+    QFont qfontFor(const ReportFont *font)
+    {
+        auto it = m_fonts.find(font);
+        if (it == m_fonts.end())
+            it = m_fonts.insert(font, font->toQFont());
+        return *it;
     }
 
     QString memoText(const ReportObject &object)
@@ -731,6 +741,7 @@ private:
     QHash<QString, ReportExpression> m_expressions;
     QHash<QString, std::shared_ptr<const BarcodeGraphic>> m_barcodes;
     QHash<const ReportObject *, QImage> m_pictures;
+    QHash<const ReportFont *, QFont> m_fonts;
     QSet<QString> m_noted;
     QHash<const ReportDataSet *, QHash<QString, QVariant>> m_rowSnapshots;
 };

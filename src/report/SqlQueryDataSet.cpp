@@ -78,10 +78,14 @@ bool SqlQueryDataSet::eof() const
 
 QVariant SqlQueryDataSet::fieldValue(const QString &field) const
 {
+    // With a field list, only listed fields are given out, whatever else the query selects.
+    const bool listed = m_fields.contains(field, Qt::CaseInsensitive);
+    if (!m_fields.isEmpty() && !listed)
+        return QVariant();
     const QSqlRecord record = m_cached ? m_rows.value(m_row) : m_query.record();
     const int index = record.indexOf(field);
     if (index < 0)
-        return m_fields.contains(field, Qt::CaseInsensitive) ? QVariant(QString()) : QVariant();
+        return listed ? QVariant(QString()) : QVariant();
     if (m_cached)
         return record.value(index);
     return m_query.value(index);

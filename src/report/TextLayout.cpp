@@ -50,27 +50,59 @@ double TextLayout::requiredHeight(const ReportObject &memo, const ReportFont &fo
     return bounds.height() + 2 * memo.gapY;
 }
 
-void TextLayout::draw(QPainter &painter, const ReportObject &memo, const ReportFont &font, const QRectF &box,
-                      const QString &text)
+bool TextLayout::overflows(const ReportObject &memo, const QFont &font, const QRectF &box,
+                           const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const bool sideways = memo.rotation == 90 || memo.rotation == 270;
+    const QSizeF size = sideways ? QSizeF(box.height(), box.width()) : box.size();
+    const QSizeF inner(size.width() - 2 * memo.gapX, size.height() - 2 * memo.gapY);
+    const QFontMetricsF metrics(font);
+    // Most label texts are far shorter than their box: no need to shape them to know they fit.
+    const bool singleLine =
+        !memo.wordWrap && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    if (text.size() * metrics.maxWidth() <= inner.width() && (singleLine || memo.wordWrap) &&
+        metrics.height() <= size.height() + 0.5 + metrics.descent())
+        return false;
+    // Line height includes the descent below the last line, which may reach into the frame.
+    const double heightSlack = 0.5 + metrics.descent();
+    if (!memo.wordWrap && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return metrics.horizontalAdvance(text) > inner.width() + 0.5 ||
+               metrics.height() > size.height() + heightSlack;
+    const QRectF needed = metrics.boundingRect(QRectF(QPointF(0, 0), inner), flags(memo), text);
+    return needed.width() > inner.width() + 0.5 || needed.height() > size.height() + heightSlack;
+}
+
+void TextLayout::draw(QPainter &painter, const ReportObject &memo, const QFont &font, const QColor &color,
+                      const QRectF &box, const QString &text, bool clip)
 {
     if (text.isEmpty())
         return;
-    painter.save();
-    // Text stays inside its box, as in the designer.
-    painter.setClipRect(box, Qt::IntersectClip);
-    painter.setFont(font.toQFont());
-    painter.setPen(font.color.toQColor());
-    QRectF area = box;
+    if (painter.font() != font)
+        painter.setFont(font);
+    if (painter.pen().color() != color || painter.pen().style() != Qt::SolidLine)
+        painter.setPen(color);
     const int rotation = ((memo.rotation % 360) + 360) % 360;
-    if (rotation == 90 || rotation == 180 || rotation == 270) {
+    const int alignment = flags(memo);
+    const bool rotated = rotation == 90 || rotation == 180 || rotation == 270;
+    if (!rotated && !clip) {
+        // The text fits (decided while preparing): no clip, which Qt would otherwise add.
+        painter.drawText(box.adjusted(memo.gapX, memo.gapY, -memo.gapX, -memo.gapY),
+                         alignment | Qt::TextDontClip, text);
+        return;
+    }
+    painter.save();
+    if (clip)
+        painter.setClipRect(box, Qt::IntersectClip);
+    QRectF area = box;
+    if (rotated) {
         painter.translate(box.center());
         painter.rotate(-rotation);
-        const bool sideways = rotation != 180;
-        const QSizeF size = sideways ? QSizeF(box.height(), box.width()) : box.size();
+        const QSizeF size = rotation != 180 ? QSizeF(box.height(), box.width()) : box.size();
         area = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
     }
-    area.adjust(memo.gapX, memo.gapY, -memo.gapX, -memo.gapY);
-    painter.drawText(area, flags(memo), text);
+    painter.drawText(area.adjusted(memo.gapX, memo.gapY, -memo.gapX, -memo.gapY), alignment, text);
     painter.restore();
 }
 

@@ -3,6 +3,8 @@
 #include <QRectF>
 #include <QString>
 
+class QColor;
+class QFont;
 class QPainter;
 class ReportFont;
 class ReportObject;
@@ -16,9 +18,14 @@ public:
     static int flags(const ReportObject &memo);
     // Height in template pixels the text needs at the memo's width, padding included.
     static double requiredHeight(const ReportObject &memo, const ReportFont &font, const QString &text);
-    // Draws `text` into `box` (template pixels) with the memo's alignment and rotation.
-    static void draw(QPainter &painter, const ReportObject &memo, const ReportFont &font, const QRectF &box,
-                     const QString &text);
+    // True when `text` does not fit into `box` and must be clipped when drawn.
+    static bool overflows(const ReportObject &memo, const QFont &font, const QRectF &box,
+                          const QString &text);
+    // Draws `text` into `box` (template pixels) with the memo's alignment and rotation. The
+    // painter's font and pen are changed only when they differ: every change costs a new
+    // graphics state in PDF output.
+    static void draw(QPainter &painter, const ReportObject &memo, const QFont &font, const QColor &color,
+                     const QRectF &box, const QString &text, bool clip);
     // Plain text of a memo with simple HTML tags (<b>, <i>, <u>, <br>, <font ...>) and entities.
     static QString stripHtml(const QString &text);
 };
