@@ -85,6 +85,8 @@ int main(int argc, char **argv)
     f.setParam(QStringLiteral("PrintPrn"), QStringLiteral("7LAGER"), queue);
     f.setParam(QStringLiteral("PrintFrm"), QStringLiteral("7LAGER"), QStringLiteral("Etikett.fr3"));
     f.setParam(QStringLiteral("PrintKop"), QStringLiteral("7LAGER"), QStringLiteral("1"));
+    for (const char *table : {"mart", "marteinz", "setpos", "setkopf"})
+        f.exec(QStringLiteral("DELETE FROM %1 WHERE 1=1").arg(QLatin1String(table)));
     f.exec(QStringLiteral("INSERT INTO mart (ArtNr, Typ, Bezeichnung, OBERGRUPPE) VALUES "
                           "('A-100', 'PAR 64', 'Scheinwerfer', 'Licht')"));
     f.exec(QStringLiteral("INSERT INTO marteinz (ARTNR, LFDNR, INVENTARNR, IDENTNR) "
