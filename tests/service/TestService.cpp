@@ -99,6 +99,25 @@ private slots:
         QCOMPARE(m_f.count(QStringLiteral("PRINTSTATUS=0")), 2);
     }
 
+    // Reloading the list selects a department by name (any case) and clears the filter's choice.
+    void loadDepartments()
+    {
+        START("[Options]\r\nDruckFilterAbteilung=1\r\n");
+        m_f.addDepartment(QStringLiteral("WEST"));
+        m_f.addDepartment(QStringLiteral("OST"));
+        m_f.addDepartment(QStringLiteral("NORD"));
+        m_f.service().operatorSettings().departmentFilter = 2;
+        m_f.service().loadDepartments(QStringLiteral("west"));
+        QCOMPARE(m_f.service().departments().filterEntries(), (QStringList{"", "NORD", "OST", "WEST"}));
+        QCOMPARE(m_f.service().departments().current()->name, QStringLiteral("WEST"));
+        QCOMPARE(m_f.service().operatorSettings().departmentFilter, -1);
+        m_f.service().loadDepartments(QStringLiteral("SUED"));
+        QCOMPARE(m_f.service().departments().currentIndex(), 0);
+        QCOMPARE(m_f.service().departments().filterText(3), QStringLiteral("WEST"));
+        QCOMPARE(m_f.service().departments().filterText(4), QString());
+        QCOMPARE(m_f.service().departments().filterText(-1), QString());
+    }
+
     void startEndsEarlyWithoutTimer_data()
     {
         QTest::addColumn<QByteArray>("ini");
