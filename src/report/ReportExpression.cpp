@@ -326,6 +326,16 @@ private:
 
     NodePtr parseUnary(QString &error)
     {
+        // Nesting is limited so that a malformed text cannot exhaust the stack.
+        if (++m_depth > 200) {
+            error = QStringLiteral("Ausdruck zu tief verschachtelt");
+            return nullptr;
+        }
+        struct Leave
+        {
+            int &depth;
+            ~Leave() { --depth; }
+        } leave{m_depth};
         if (isOp("-") || isOp("+") || isWord("not")) {
             const QString op = m_token.text.toLower();
             if (!advance(error))
@@ -437,6 +447,7 @@ private:
 
     Lexer m_lexer;
     Token m_token;
+    int m_depth = 0;
 };
 
 // --- evaluation -------------------------------------------------------------------------------

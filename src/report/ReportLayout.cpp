@@ -134,7 +134,10 @@ private:
 
     void note(const QString &objectName, const QString &problem)
     {
-        const QString line = QStringLiteral("Bericht: \"%1\": %2").arg(objectName, problem);
+        // Long expressions are shortened: the line names the problem, not the whole text.
+        const QString shown =
+            problem.size() > 200 ? problem.left(100) + QStringLiteral(" … ") + problem.right(60) : problem;
+        const QString line = QStringLiteral("Bericht: \"%1\": %2").arg(objectName, shown);
         if (m_noted.contains(line) || !m_settings.protocol)
             return;
         m_noted.insert(line);
@@ -275,6 +278,9 @@ private:
 
     void startPage()
     {
+        if (m_result.pages.size() >= maxPages && m_error.isEmpty())
+            m_error = QStringLiteral("Der Bericht wird zu groß (mehr als %1 Seiten) und wird abgebrochen.")
+                          .arg(maxPages);
         PreparedPage prepared;
         prepared.widthMm = m_page->paperWidth;
         prepared.heightMm = m_page->paperHeight;
@@ -380,6 +386,13 @@ private:
     {
         if (!band.visible || !m_error.isEmpty())
             return;
+        // A runaway template (a huge row count, endless data) stops with an error instead of
+        // filling the memory.
+        if (++m_bandsPlaced > maxBands) {
+            m_error = QStringLiteral("Der Bericht wird zu groß (mehr als %1 Bänder) und wird abgebrochen.")
+                          .arg(maxBands);
+            return;
+        }
         const bool columns = dataBand && usesColumns();
         if (!columns && usesColumns()) {
             m_y = std::max(m_y, m_columnMaxY);
@@ -496,6 +509,10 @@ private:
             for (bool ok = ds->first(); ok && !ds->eof() && m_error.isEmpty(); ok = ds->next())
                 oneRow(++line);
         } else {
+            if (band.rowCount > maxBands)
+                m_error =
+                    QStringLiteral("Der Bericht wird zu groß (mehr als %1 Bänder) und wird abgebrochen.")
+                        .arg(maxBands);
             for (int line = 1; line <= band.rowCount && m_error.isEmpty(); ++line)
                 oneRow(line);
         }
@@ -728,6 +745,9 @@ private:
     const ReportPage *m_page = nullptr;
     bool m_firstPageOfTemplatePage = true;
     bool m_titlesPlaced = false;
+    qint64 m_bandsPlaced = 0;
+    static constexpr qint64 maxBands = 2000000;
+    static constexpr qsizetype maxPages = 100000;
     int m_pageNumber = 0;
     int m_lineNumber = 0;
     mutable int m_variableDepth = 0;

@@ -86,6 +86,7 @@ private slots:
     void objectsOnThePageAndMultiColumnSheets();
     void unknownFieldsAreReportedOnce();
     void badBarcodeValueStopsTheReport();
+    void runawayTemplatesStopWithAnError();
 };
 
 void TestReportLayout::dataBandRepeatsPerRowAndBreaksPages()
@@ -282,6 +283,37 @@ void TestReportLayout::badBarcodeValueStopsTheReport()
              qPrintable(r.message()));
     QCOMPARE(report.pageCount(), 0);
     QVERIFY(!report.exportPdf(QStringLiteral("/tmp/nie.pdf")).ok());
+}
+
+void TestReportLayout::runawayTemplatesStopWithAnError()
+{
+    // A corrupt row count would otherwise fill the memory; the report stops with a message.
+    ReportTemplate t = ReportTemplate::blank();
+    ReportBand endless = band(ReportBand::Kind::MasterData, QStringLiteral("Daten"), 10, 20,
+                              {memo(QStringLiteral("M"), QStringLiteral("[Line#]"))});
+    endless.rowCount = 2147483647;
+    t.pages.first().bands << endless;
+    Report report;
+    report.setTemplate(t);
+    const ReportResult r = report.prepare();
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().contains(QStringLiteral("zu groß")), qPrintable(r.message()));
+    QCOMPARE(report.pageCount(), 0);
+
+    // Expressions nested beyond reason are a problem of that text, not a crash.
+    QStringList protocol;
+    ReportTemplate deep = ReportTemplate::blank();
+    const QString nested =
+        QString(5000, QLatin1Char('(')) + QLatin1Char('1') + QString(5000, QLatin1Char(')'));
+    deep.pages.first().bands << band(
+        ReportBand::Kind::ReportTitle, QStringLiteral("Titel"), 10, 20,
+        {memo(QStringLiteral("Tief"), QLatin1Char('[') + nested + QLatin1Char(']'))});
+    Report deepReport([&](const QString &line) { protocol << line; });
+    deepReport.setTemplate(deep);
+    QVERIFY(deepReport.prepare().ok());
+    QCOMPARE(protocol.size(), 1);
+    QVERIFY2(protocol.first().contains(QStringLiteral("zu tief verschachtelt")),
+             qPrintable(protocol.first()));
 }
 
 QTEST_MAIN(TestReportLayout)
