@@ -1,5 +1,6 @@
 #include "report/ReportLayout.h"
 
+#include "report/BandStructure.h"
 #include "report/BarcodeEncoder.h"
 #include "report/ExpressionScope.h"
 #include "report/MemoText.h"
@@ -18,17 +19,6 @@ namespace {
 
 // Stands in for the total page count until all pages exist.
 const QString totalPagesMarker = QStringLiteral("\x01TotalPages\x01");
-
-// Data bands with what prints around them, as their positions on the design surface relate them.
-struct Block
-{
-    const ReportBand *data = nullptr;
-    QList<const ReportBand *> headers;
-    QList<const ReportBand *> groupHeaders; // outermost first
-    QList<const ReportBand *> groupFooters; // innermost first
-    QList<const ReportBand *> footers;
-    QList<Block> details;
-};
 
 struct RenderedBand
 {
@@ -144,104 +134,6 @@ private:
         m_settings.protocol(line);
     }
 
-    // --- structure ------------------------------------------------------------------------------
-
-    static bool isFlowBand(ReportBand::Kind kind)
-    {
-        switch (kind) {
-        case ReportBand::Kind::Header:
-        case ReportBand::Kind::Footer:
-        case ReportBand::Kind::MasterData:
-        case ReportBand::Kind::DetailData:
-        case ReportBand::Kind::SubdetailData:
-        case ReportBand::Kind::GroupHeader:
-        case ReportBand::Kind::GroupFooter:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    static QList<const ReportBand *> bandsOfKind(const ReportPage &page, ReportBand::Kind kind)
-    {
-        QList<const ReportBand *> list;
-        for (const ReportBand &band : page.bands)
-            if (band.kind == kind && band.visible)
-                list << &band;
-        std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return a->top < b->top; });
-        return list;
-    }
-
-    static QList<Block> buildBlocks(const ReportPage &page)
-    {
-        QList<const ReportBand *> flow;
-        for (const ReportBand &band : page.bands)
-            if (isFlowBand(band.kind) && band.visible)
-                flow << &band;
-        std::stable_sort(flow.begin(), flow.end(), [](auto a, auto b) { return a->top < b->top; });
-
-        QList<Block> blocks;
-        QList<const ReportBand *> pendingHeaders, pendingGroups;
-        // Path to the block that received the last data band: indexes into blocks / details.
-        int master = -1, detail = -1, subdetail = -1;
-        auto current = [&]() -> Block * {
-            if (master < 0)
-                return nullptr;
-            Block *b = &blocks[master];
-            if (detail >= 0) {
-                b = &b->details[detail];
-                if (subdetail >= 0)
-                    b = &b->details[subdetail];
-            }
-            return b;
-        };
-        for (const ReportBand *band : flow) {
-            switch (band->kind) {
-            case ReportBand::Kind::Header:
-                pendingHeaders << band;
-                break;
-            case ReportBand::Kind::GroupHeader:
-                pendingGroups << band;
-                break;
-            case ReportBand::Kind::MasterData:
-            case ReportBand::Kind::DetailData:
-            case ReportBand::Kind::SubdetailData: {
-                Block block;
-                block.data = band;
-                block.headers = pendingHeaders;
-                block.groupHeaders = pendingGroups;
-                pendingHeaders.clear();
-                pendingGroups.clear();
-                if (band->kind == ReportBand::Kind::MasterData || master < 0) {
-                    blocks << block;
-                    master = int(blocks.size()) - 1;
-                    detail = subdetail = -1;
-                } else if (band->kind == ReportBand::Kind::DetailData || detail < 0) {
-                    blocks[master].details << block;
-                    detail = int(blocks[master].details.size()) - 1;
-                    subdetail = -1;
-                } else {
-                    Block &parent = blocks[master].details[detail];
-                    parent.details << block;
-                    subdetail = int(parent.details.size()) - 1;
-                }
-                break;
-            }
-            case ReportBand::Kind::GroupFooter:
-                if (Block *b = current())
-                    b->groupFooters << band;
-                break;
-            case ReportBand::Kind::Footer:
-                if (Block *b = current())
-                    b->footers << band;
-                break;
-            default:
-                break;
-            }
-        }
-        return blocks;
-    }
-
     // --- pages ----------------------------------------------------------------------------------
 
     void runPage(const ReportPage &page)
@@ -251,11 +143,11 @@ private:
         m_titlesPlaced = false;
         startPage();
         if (!m_titlesPlaced)
-            for (const ReportBand *band : bandsOfKind(page, ReportBand::Kind::ReportTitle))
+            for (const ReportBand *band : BandStructure::bandsOfKind(page, ReportBand::Kind::ReportTitle))
                 placeBand(*band, false);
-        for (const Block &block : buildBlocks(page))
+        for (const BandStructure::Block &block : BandStructure::blocks(page))
             runBlock(block);
-        for (const ReportBand *band : bandsOfKind(page, ReportBand::Kind::ReportSummary))
+        for (const ReportBand *band : BandStructure::bandsOfKind(page, ReportBand::Kind::ReportSummary))
             placeBand(*band, false);
         finishPage(true);
     }
@@ -269,9 +161,9 @@ private:
     double footerHeight() const
     {
         double h = 0.0;
-        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::PageFooter))
+        for (const ReportBand *band : BandStructure::bandsOfKind(*m_page, ReportBand::Kind::PageFooter))
             h += band->height;
-        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::ColumnFooter))
+        for (const ReportBand *band : BandStructure::bandsOfKind(*m_page, ReportBand::Kind::ColumnFooter))
             h += band->height;
         return h;
     }
@@ -303,7 +195,7 @@ private:
             box.frame = m_page->frame;
             currentPage().items.append(box);
         }
-        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::Overlay))
+        for (const ReportBand *band : BandStructure::bandsOfKind(*m_page, ReportBand::Kind::Overlay))
             appendRendered(renderBand(*band), m_originX, m_originY + band->top);
         if (!m_page->objects.isEmpty()) {
             RenderedBand loose = renderObjects(m_page->objects, nullptr, m_page->printableWidthPixels());
@@ -312,14 +204,14 @@ private:
         const bool first = m_firstPageOfTemplatePage;
         m_firstPageOfTemplatePage = false;
         if (first && m_page->titleBeforeHeader) {
-            for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::ReportTitle))
+            for (const ReportBand *band : BandStructure::bandsOfKind(*m_page, ReportBand::Kind::ReportTitle))
                 placeFixed(*band);
             m_titlesPlaced = true;
         }
-        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::PageHeader))
+        for (const ReportBand *band : BandStructure::bandsOfKind(*m_page, ReportBand::Kind::PageHeader))
             if (!first || band->printOnFirstPage)
                 placeFixed(*band);
-        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::ColumnHeader))
+        for (const ReportBand *band : BandStructure::bandsOfKind(*m_page, ReportBand::Kind::ColumnHeader))
             placeFixed(*band);
         m_columnTop = m_y;
     }
@@ -328,12 +220,12 @@ private:
     {
         m_y = std::max(m_y, m_columnMaxY);
         double footerY = m_page->endlessHeight ? m_y : printableHeight() - footerHeight();
-        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::ColumnFooter)) {
+        for (const ReportBand *band : BandStructure::bandsOfKind(*m_page, ReportBand::Kind::ColumnFooter)) {
             const RenderedBand r = renderBand(*band);
             appendRendered(r, m_originX, m_originY + footerY);
             footerY += r.height;
         }
-        for (const ReportBand *band : bandsOfKind(*m_page, ReportBand::Kind::PageFooter)) {
+        for (const ReportBand *band : BandStructure::bandsOfKind(*m_page, ReportBand::Kind::PageFooter)) {
             if (last && !band->printOnLastPage)
                 continue;
             const RenderedBand r = renderBand(*band);
@@ -449,7 +341,7 @@ private:
         return v;
     }
 
-    void runBlock(const Block &block)
+    void runBlock(const BandStructure::Block &block)
     {
         if (!m_error.isEmpty())
             return;
@@ -500,7 +392,7 @@ private:
                 for (const QString &name : ds->fieldNames())
                     lastRow.insert(name.toLower(), ds->value(name));
             }
-            for (const Block &detail : block.details)
+            for (const BandStructure::Block &detail : block.details)
                 runBlock(detail);
         };
 
@@ -527,7 +419,7 @@ private:
     }
 
     // Prints the footers of the groups from the innermost down to `outermost`.
-    void closeGroups(const Block &block, qsizetype outermost)
+    void closeGroups(const BandStructure::Block &block, qsizetype outermost)
     {
         const qsizetype groups = block.groupHeaders.size();
         for (qsizetype level = groups - 1; level >= outermost; --level) {
