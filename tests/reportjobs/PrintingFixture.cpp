@@ -37,9 +37,10 @@ bool PrintingFixture::open(const QString &backend, QString *why)
     }
     const QString fixtures = TestEnv::sourceDir() + QStringLiteral("/tests/reportjobs/fixtures/");
     const QList<QPair<int, QString>> templates = {
-        {7, QStringLiteral("Etikett.fr3")},    {7, QStringLiteral("QR-Etikett.fr3")},
-        {7, QStringLiteral("Kaputt.fr3")},     {6, QStringLiteral("Pruefzettel.fr3")},
-        {4, QStringLiteral("Ladeschein.fr3")}, {5, QStringLiteral("Packzettel.fr3")},
+        {7, QStringLiteral("Etikett.fr3")},     {7, QStringLiteral("QR-Etikett.fr3")},
+        {7, QStringLiteral("Kaputt.fr3")},      {7, QStringLiteral("EAN-Etikett.fr3")},
+        {6, QStringLiteral("Pruefzettel.fr3")}, {4, QStringLiteral("Ladeschein.fr3")},
+        {5, QStringLiteral("Packzettel.fr3")},
     };
     for (const auto &[kind, name] : templates) {
         const QString target = FormFolders::templatePath(m_config.formPath, kind, name);
@@ -51,17 +52,20 @@ bool PrintingFixture::open(const QString &backend, QString *why)
     }
     m_protocol = std::make_unique<ProtocolLog>(m_clock);
     m_params = std::make_unique<ParamTable>(m_db.gateway(), m_db.queries().query(QStringLiteral("qry1")));
-    m_context = std::make_unique<JobContext>(JobContext{m_db.gateway(),
-                                                        m_db.queries(),
-                                                        *m_params,
-                                                        m_config,
-                                                        m_settings,
-                                                        m_db.dialogs(),
-                                                        m_clock,
-                                                        *m_protocol,
-                                                        {},
-                                                        {},
-                                                        {}});
+    // Members in order; the hooks (program folder, status text, stop request, completion
+    // observer) stay empty.
+    m_context.reset(new JobContext{m_db.gateway(),
+                                   m_db.queries(),
+                                   *m_params,
+                                   m_config,
+                                   m_settings,
+                                   m_db.dialogs(),
+                                   m_clock,
+                                   *m_protocol,
+                                   {},
+                                   {},
+                                   {},
+                                   {}});
     m_params->writeParam(m_db.queries().query(QStringLiteral("qrySklave")), QStringLiteral("PrintAbt"),
                          QStringLiteral("LAGER"), QStringLiteral("LAGER"), QStringLiteral("Abteilungsname"));
     m_db.dialogs().clear();

@@ -230,6 +230,12 @@ void TestReportJobPrinting::labelFailures_data()
                                      << ""
                                      << "1"
                                      << "Für \"7LAGER\" ist kein Formular eingestellt!";
+    // An EAN-13 code cannot carry letters: the engine stops while preparing and names the object.
+    QTest::newRow("engine error while preparing") << "LAGER"
+                                                  << "raw"
+                                                  << "EAN-Etikett.fr3"
+                                                  << "1"
+                                                  << "BarcodeInventarNr";
     QTest::newRow("printer unknown") << "LAGER"
                                      << "Gibt es nicht"
                                      << "Etikett.fr3"
