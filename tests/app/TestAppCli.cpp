@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -171,6 +172,10 @@ void TestAppCli::checkSqlite()
     {
         QSqlDatabase db = TestEnv::openSqlite(QStringLiteral("schema"), file);
         QVERIFY(db.isOpen());
+        QSqlQuery insert(db);
+        QVERIFY(insert.exec(QStringLiteral("INSERT INTO TARPARAM (PARAMNAME, PARAMVARIANTE, PARAMTEXT1) "
+                                           "VALUES ('PrintAbt', 'LAGER', 'LAGER')")));
+        insert.finish();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("schema"));
@@ -184,7 +189,7 @@ void TestAppCli::checkSqlite()
              (QStringList{QStringLiteral("ini: ") + windowsDir() + QStringLiteral("/Lager.INI"),
                           QStringLiteral("database type: SQLITE"), QStringLiteral("table prefix: "),
                           QStringLiteral("connection: Data Source=") + file + QStringLiteral(";"),
-                          QStringLiteral("connected: yes")}));
+                          QStringLiteral("connected: yes"), QStringLiteral("departments: 1")}));
     QCOMPARE(result.exitCode, 0);
 }
 
