@@ -4,8 +4,8 @@
 //
 //   bench_report_labels [--count N] [--runs R] [--keep DIR]
 //
-// Each side runs R times (default 3) and the best run counts, so that other work on the machine
-// disturbs the comparison as little as possible.
+// Each side runs R times (default 3), in turns; the fastest run and the highest peak memory
+// count, so that other work on the machine disturbs the comparison as little as possible.
 //
 // glabels-3-batch comes from the Debian package "glabels"; without it only our figures print.
 // Internal mode, used for the child process: bench_report_labels --render N OUT.pdf
@@ -156,19 +156,15 @@ bool writeGlabelsInput(const QDir &dir, int count, QString &document)
     return true;
 }
 
-Run best(const QStringList &command, int runs, bool quiet)
+// Keeps the fastest run's time and the highest peak memory seen.
+void keepBest(Run &best, const Run &run)
 {
-    Run result;
-    for (int i = 0; i < runs; ++i) {
-        const Run run = measure(command, quiet || i > 0);
-        if (!run.ok)
-            return run;
-        if (!result.ok || run.seconds < result.seconds)
-            result = Run{true, run.seconds, result.ok ? std::min(result.peakKiB, run.peakKiB) : run.peakKiB};
-        else
-            result.peakKiB = std::min(result.peakKiB, run.peakKiB);
+    if (!best.ok) {
+        best = run;
+        return;
     }
-    return result;
+    best.seconds = std::min(best.seconds, run.seconds);
+    best.peakKiB = std::max(best.peakKiB, run.peakKiB);
 }
 
 void print(const char *who, int count, const Run &run)
@@ -205,29 +201,43 @@ int main(int argc, char **argv)
     if (!keep.isEmpty())
         QDir().mkpath(keep);
 
-    std::printf("%d labels, 100 x 50 mm, Code 128 + three text lines, one PDF; best of %d runs\n", count,
+    std::printf("%d labels, 100 x 50 mm, Code 128 + three text lines, one PDF; best of %d runs each\n", count,
                 runs);
-    const Run ours = best({app.applicationFilePath(), QStringLiteral("--render"), QString::number(count),
-                           dir.filePath(QStringLiteral("spoolex.pdf"))},
-                          runs, false);
-    if (!ours.ok) {
-        std::fprintf(stderr, "our render failed\n");
+    const QStringList oursCommand = {app.applicationFilePath(), QStringLiteral("--render"),
+                                     QString::number(count), dir.filePath(QStringLiteral("spoolex.pdf"))};
+    const QString glabels = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
+    QString document;
+    if (!glabels.isEmpty() && !writeGlabelsInput(dir, count, document)) {
+        std::fprintf(stderr, "cannot write the glabels input\n");
         return 1;
     }
-    print("spoolex report engine", count, ours);
+    const QStringList theirCommand = {glabels, QStringLiteral("-o"),
+                                      dir.filePath(QStringLiteral("glabels.pdf")), document};
 
-    const QString glabels = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
+    // The two run in turns, so that other work on the machine weighs on both alike.
+    Run ours, theirs;
+    bool theirsFailed = glabels.isEmpty();
+    for (int i = 0; i < runs; ++i) {
+        const Run a = measure(oursCommand, i > 0);
+        if (!a.ok) {
+            std::fprintf(stderr, "our render failed\n");
+            return 1;
+        }
+        keepBest(ours, a);
+        if (theirsFailed)
+            continue;
+        const Run b = measure(theirCommand, true);
+        if (!b.ok) {
+            theirsFailed = true;
+            continue;
+        }
+        keepBest(theirs, b);
+    }
+    print("spoolex report engine", count, ours);
     if (glabels.isEmpty()) {
         std::printf("glabels-3-batch not installed (Debian package glabels): no comparison\n");
         return 0;
     }
-    QString document;
-    if (!writeGlabelsInput(dir, count, document)) {
-        std::fprintf(stderr, "cannot write the glabels input\n");
-        return 1;
-    }
-    const Run theirs = best(
-        {glabels, QStringLiteral("-o"), dir.filePath(QStringLiteral("glabels.pdf")), document}, runs, true);
     if (!theirs.ok) {
         std::printf("glabels-3-batch failed: no comparison\n");
         return 0;
