@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package needed to build, run and test Spoolex.
-# Idempotent: packages already present are left alone.
+# Idempotent: packages already present are left alone. `setup.sh --bench` adds what the
+# benchmarks compare against.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,11 @@ packages=(
   mariadb-server mariadb-client printer-driver-cups-pdf ghostscript
   poppler-utils zbar-tools sqlite3 xvfb xauth procps
 )
+
+# Benchmarks compare the label rendering with glabels; it is large, so only `--bench` brings it.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(glabels)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
