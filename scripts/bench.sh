@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs every benchmark of bench/ and prints its figures: installs what the benchmarks compare
+# against (glabels), builds, starts the test services, runs, stops the services.
+# Figures only; nothing is asserted. Usage: scripts/bench.sh [name-filter]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${SPOOLEX_BUILD_DIR:-$root/build}
+export SPOOLEX_BUILD_DIR=$build
+filter=${1:-}
+
+bash scripts/setup.sh --bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2
+
+trap 'bash scripts/test-services.sh stop >/dev/null 2>&1 || true' EXIT
+bash scripts/test-services.sh start >/dev/null
+set -a
+# shellcheck disable=SC1091
+. "$build/test-services/env"
+set +a
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$build/test-services/xdg-runtime}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+for bench in $(find "$build/bench" -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
+  name=$(basename "$bench")
+  [ -n "$filter" ] && [[ $name != *"$filter"* ]] && continue
+  echo "== $name"
+  "$bench"
+done
