@@ -10,6 +10,7 @@
 #include "reportjobs/LabelPrinter.h"
 #include "reportjobs/ReportJobPrinters.h"
 #include "sql/DepartmentFormSettings.h"
+#include "sql/SilentAbort.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +46,7 @@ private slots:
     void orderSlips();
     void orderSlipWithoutForm();
     void jobLoop();
+    void databaseErrorPassesOn();
 
 private:
     QString rawQueue() const { return TestEnv::value("SPOOLEX_TEST_RAW_PRINTER"); }
@@ -537,6 +539,31 @@ void TestReportJobPrinting::jobLoop()
     QVERIFY2(note.startsWith(QStringLiteral("Die Vorlage \"")) &&
                  note.endsWith(QStringLiteral("Fehlt.fr3\" wurde nicht gefunden!")),
              qPrintable(note));
+}
+
+void TestReportJobPrinting::databaseErrorPassesOn()
+{
+    // The document list cannot be written: the gateway has shown the error, the cycle ends and the
+    // job keeps its status - the slip is printed and stored, but not marked.
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != QLatin1String("sqlite"))
+        QSKIP("drops a table: only on the private SQLite file");
+    QVERIFY(m_fx.db().exec(QStringLiteral("DROP TABLE MARTBILD")));
+    const QString documents = m_fx.tempPath(QStringLiteral("Dok"));
+    m_fx.setDocumentFolder(QStringLiteral("ORDNER_PRUEFZET"), documents);
+    m_fx.setSetting(6, QStringLiteral("LAGER"), Settings::printer, rawQueue());
+    m_fx.setSetting(6, QStringLiteral("LAGER"), Settings::form, QStringLiteral("Pruefzettel.fr3"));
+    m_fx.setSetting(6, QStringLiteral("LAGER"), Settings::keepDocument, QStringLiteral("True"));
+    InspectionSlipPrinter printer;
+    QString note;
+    const QStringList before = PrintedOutput::files(rawDir(), QStringLiteral("job_*.prn"));
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, printer.print(slipJob(ArticleData::kSlipId), m_fx.context(), note));
+    QVERIFY(PrintedOutput::waitForQueue(rawQueue()));
+    QCOMPARE(PrintedOutput::newFiles(rawDir(), QStringLiteral("job_*.prn"), before).size(), 1);
+    QVERIFY(QFileInfo::exists(documents + QStringLiteral("/A-100/INV_47112 10-12-2024-15-42-07.pdf")));
+    QCOMPARE(m_fx.db().dialogs().messages().size(), 1);
+    for (const char *name : {"QryHelp", "qryPRUEFZETTEL", "qry1"})
+        QVERIFY2(!m_fx.db().queries().query(QLatin1String(name)).isOpen(), name);
 }
 
 QTEST_MAIN(TestReportJobPrinting)
