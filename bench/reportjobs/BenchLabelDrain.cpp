@@ -131,5 +131,8 @@ int main(int argc, char **argv)
     std::printf("boxes shown: %lld\n", static_cast<long long>(f.dialogs().messages().size()));
     for (const auto &message : f.dialogs().messages().mid(0, 3))
         std::printf("  box: %s\n", qPrintable(message.text));
+    // Other programs of the test set load their own data into the same tables.
+    for (const char *table : {"mart", "marteinz", "tarparam", "spoolex"})
+        f.exec(QStringLiteral("DELETE FROM %1 WHERE 1=1").arg(QLatin1String(table)));
     return left == 0 && received == kJobs ? 0 : 1;
 }

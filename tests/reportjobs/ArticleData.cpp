@@ -59,6 +59,12 @@ bool load(DatabaseFixture &db)
     return true;
 }
 
+void clear(DatabaseFixture &db)
+{
+    if (db.isMariaDb() && db.database().isOpen())
+        TestEnv::clearTables(db.database(), tables());
+}
+
 bool loadSqlite(QSqlDatabase db)
 {
     for (QString statement : statements()) {

@@ -13,6 +13,9 @@ QStringList tables();
 
 // Empties those tables (MariaDB keeps rows between tests) and inserts the rows. False on an error.
 bool load(DatabaseFixture &db);
+// Empties the tables again on MariaDB, whose rows outlive the test (other tests load their own
+// data into the same tables). Nothing to do on SQLite files.
+void clear(DatabaseFixture &db);
 // The same rows into a SQLite database that already holds the schema.
 bool loadSqlite(QSqlDatabase db);
 

@@ -77,6 +77,7 @@ void PrintingFixture::close()
     m_context.reset();
     m_params.reset();
     m_protocol.reset();
+    ArticleData::clear(m_db);
     m_db.close();
 }
 

@@ -130,6 +130,7 @@ void TestReportJobQueries::init()
 
 void TestReportJobQueries::cleanup()
 {
+    ArticleData::clear(m_db);
     m_db.close();
 }
 

@@ -24,6 +24,7 @@ class TestReportJobService : public QObject
 private slots:
     void initTestCase();
     void labelAndSlipThroughTheCycle();
+    void cleanupTestCase();
 
 private:
     bool setUp(const QByteArray &extraIni);
@@ -157,6 +158,15 @@ void TestReportJobService::labelAndSlipThroughTheCycle()
     QVERIFY(links.next());
     QCOMPARE(links.value(0).toInt(), 2);
     QVERIFY2(QFileInfo::exists(documents + QStringLiteral("/A-100/") + file), qPrintable(file));
+}
+
+void TestReportJobService::cleanupTestCase()
+{
+    // Other tests load their own data into the same product tables.
+    if (!TestEnv::mariaDbAvailable())
+        return;
+    for (const QString &table : ArticleData::tables())
+        m_f.exec(QStringLiteral("DELETE FROM %1 WHERE 1=1").arg(table));
 }
 
 QTEST_MAIN(TestReportJobService)
