@@ -11,7 +11,7 @@ packages=(
   libgl-dev libzint-dev
   unixodbc unixodbc-dev odbc-mariadb tdsodbc
   # run: printing system, fonts for rendering
-  cups cups-client cups-bsd fonts-dejavu-core
+  cups cups-client cups-bsd libcups2-dev fonts-dejavu-core
   # tests: database server, printer, reading back what was printed
   mariadb-server mariadb-client printer-driver-cups-pdf ghostscript
   poppler-utils zbar-tools sqlite3 xvfb xauth procps
