@@ -7,10 +7,14 @@
 #include "platform/Folders.h"
 #include "platform/ProgramVersion.h"
 #include "platform/SystemNames.h"
+#include "reportjobs/FormFolders.h"
+#include "sql/FileHelpers.h"
 #include "sql/EventGuard.h"
 #include "sql/SqlGateway.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -69,5 +73,20 @@ int runCheck(int &argc, char **argv, const QStringList &arguments)
             printOut(QStringLiteral("departments: Fehler"));
     }
     connection.close(dialogs);
+
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    printOut(QStringLiteral("printers: ") +
+             (printers.isEmpty() ? QStringLiteral("(keine)") : printers.join(QStringLiteral(", "))));
+
+    // The start-up creates the template folders; report each with the number of templates in it.
+    FormFolders::ensureAll(config.formPath, dialogs);
+    printOut(QStringLiteral("form folder: ") + config.formPath);
+    for (int kind = 1; kind <= 7; ++kind) {
+        const QString folder = FormFolders::folder(config.formPath, kind);
+        const QString state = QFileInfo(folder).isDir()
+                                  ? QString::number(listFolderFiles(folder, QStringLiteral("*.fr3")).size())
+                                  : QStringLiteral("fehlt");
+        printOut(QStringLiteral("forms %1: %2").arg(FormFolders::subfolder(kind), state));
+    }
     return connected ? 0 : 1;
 }

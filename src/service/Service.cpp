@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "reportjobs/FormFolders.h"
+#include "reportjobs/ReportJobPrinters.h"
 #include "sql/EventGuard.h"
 #include "sql/FieldReaders.h"
 #include "sql/ParamTable.h"
@@ -88,6 +90,7 @@ Service::Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &
       m_protocol(clock)
 {
     m_printers.registerStandardPrinters();
+    registerReportJobPrinters(m_printers);
     m_timer.setTimerType(Qt::CoarseTimer);
     m_timer.setInterval(OperatorSettings::kDefaultInterval * 1000);
     connect(&m_timer, &QTimer::timeout, this, &Service::tick);
@@ -167,6 +170,11 @@ void Service::runStartSteps()
 
     if (m_afterSettingsStep)
         m_afterSettingsStep();
+
+    // Each kind's template folder below the form folder. A folder that cannot be created has
+    // been reported to the operator; the service goes on, and jobs of that kind fail with a note
+    // naming the missing template.
+    FormFolders::ensureAll(m_config.formPath, m_dialogs);
 
     m_cycleInProgress = false;
 

@@ -180,16 +180,28 @@ void TestAppCli::checkSqlite()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("schema"));
     // A relative file name is found beside the configuration file.
-    QVERIFY(writeAll(
-        windowsDir() + QStringLiteral("/Lager.INI"),
-        "[Options]\r\nDatabaseDriverName=sqlite\r\nDatabaseName=lager.db\r\nDatabaseTblPrefix= . \r\n"));
+    // The form folder exists with one label template; the other kinds' folders are created.
+    const QString forms = m_dir->filePath(QStringLiteral("forms"));
+    QVERIFY(QDir().mkpath(forms + QStringLiteral("/Etiketten")));
+    QVERIFY(writeAll(forms + QStringLiteral("/Etiketten/Inventar.fr3"), "<TfrxReport/>"));
+    QVERIFY(writeAll(windowsDir() + QStringLiteral("/Lager.INI"),
+                     "[Path]\r\nForm=" + forms.toUtf8() +
+                         "\r\n[Options]\r\nDatabaseDriverName=sqlite\r\nDatabaseName=lager.db\r\n"
+                         "DatabaseTblPrefix= . \r\n"));
     const Run result =
         run({QStringLiteral("--check"), QStringLiteral("/k=Lager"), QStringLiteral("/U=Meier")});
-    QCOMPARE(result.out,
+    QCOMPARE(result.out.mid(0, 6),
              (QStringList{QStringLiteral("ini: ") + windowsDir() + QStringLiteral("/Lager.INI"),
                           QStringLiteral("database type: SQLITE"), QStringLiteral("table prefix: "),
                           QStringLiteral("connection: Data Source=") + file + QStringLiteral(";"),
                           QStringLiteral("connected: yes"), QStringLiteral("departments: 1")}));
+    QVERIFY2(result.out.value(6).startsWith(QStringLiteral("printers: ")), qPrintable(result.out.value(6)));
+    QCOMPARE(result.out.mid(7),
+             (QStringList{QStringLiteral("form folder: ") + forms, QStringLiteral("forms Lieferschein: 0"),
+                          QStringLiteral("forms Auftrag: 0"), QStringLiteral("forms Rueckschein: 0"),
+                          QStringLiteral("forms LagerFahrzeugLadeschein: 0"),
+                          QStringLiteral("forms LagerPackzettel: 0"), QStringLiteral("forms LagerPruefzettel: 0"),
+                          QStringLiteral("forms Etiketten: 1")}));
     QCOMPARE(result.exitCode, 0);
 }
 

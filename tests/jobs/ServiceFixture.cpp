@@ -61,6 +61,7 @@ bool ServiceFixture::setUp(QString *why, const QByteArray &extraIni, const QStri
     m_folder = std::make_unique<QTemporaryDir>();
     m_folderPath = m_folder->path();
     QDir(m_folderPath).mkpath(QStringLiteral("update"));
+    QDir(m_folderPath).mkpath(QStringLiteral("forms"));
     // The test's own text first; the connection keys are then set in it (a second section of
     // the same name would be ignored, as the profile functions ignore it).
     QFile file(iniPath());

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -97,6 +98,41 @@ private slots:
         QCOMPARE(m_f.service().jobs().size(), 1);
         QCOMPARE(m_f.service().jobs().first().id, id);
         QCOMPARE(m_f.count(QStringLiteral("PRINTSTATUS=0")), 2);
+    }
+
+    // Start-up creates each kind's template folder; one that cannot be created is reported and
+    // the service still starts polling.
+    void startUpFormFolders()
+    {
+        SET_UP("[Path]\r\nForm=FORMROOT\r\n");
+        const QTemporaryDir roots;
+        const QString formRoot = roots.path() + QStringLiteral("/no/such/forms");
+        QFile ini(m_f.iniPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QByteArray text = ini.readAll();
+        ini.close();
+        text.replace("FORMROOT", formRoot.toUtf8());
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+        ini.close();
+
+        QVERIFY(m_f.service().start());
+        QVERIFY(m_f.service().timer().isActive());
+        const QStringList texts = m_f.dialogs().messageTexts();
+        QCOMPARE(texts.size(), 7);
+        QCOMPARE(texts.first(), QStringLiteral("Das Verzeichnis ") + formRoot +
+                                    QStringLiteral("/Lieferschein\n konnte nicht angelegt werden!"));
+        QCOMPARE(m_f.dialogs().soundCount(), 7);
+
+        // With the root in place the next start creates them all, silently.
+        QVERIFY(QDir().mkpath(formRoot));
+        QString why;
+        QVERIFY2(m_f.setUp(&why, "[Path]\r\nForm=" + formRoot.toUtf8() + "\r\n"), qPrintable(why));
+        QVERIFY(m_f.service().start());
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+        for (const char *folder : {"Lieferschein", "Auftrag", "Rueckschein", "LagerFahrzeugLadeschein",
+                                   "LagerPackzettel", "LagerPruefzettel", "Etiketten"})
+            QVERIFY2(QFileInfo(formRoot + u'/' + QLatin1String(folder)).isDir(), folder);
     }
 
     // Reloading the list selects a department by name (any case) and clears the filter's choice.
