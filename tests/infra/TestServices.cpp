@@ -95,7 +95,9 @@ void TestServices::mariaDbThroughDsn()
         QCOMPARE(query.value(1).toString(), QStringLiteral("LPT1").leftJustified(60));
         QVERIFY(TestEnv::clearTables(db, {QStringLiteral("tarparam")}));
 
-        // The demo script loads through the ODBC connection, umlauts intact.
+        // The demo script loads through the ODBC connection, umlauts intact; rows another test
+        // left behind would collide with its keys.
+        QVERIFY(TestEnv::clearTables(db, productTables));
         QString error;
         QVERIFY2(TestEnv::runSqlFile(db, TestEnv::sourceDir() + QStringLiteral("/db/mariadb/demo.sql"), &error),
                  qPrintable(error));
