@@ -3,7 +3,9 @@
 # under build/demo and runs the service on it through a configuration file of
 # its own (build/demo/DEMO.INI).
 #
-# Usage: scripts/demo.sh [arguments for spoolex]   (default: --check)
+# Usage: scripts/demo.sh [arguments for spoolex]
+# Without arguments it runs the start-up check and then the service itself, headless, until
+# Ctrl+C (protocol lines on standard output, kept in build/demo/SpoolexProtokoll.txt).
 # The /K switch naming the demo configuration is always added.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -32,9 +34,15 @@ cat > "$DEMO/DEMO.INI" <<INI
 DatabaseDriverName=SQLITE
 DatabaseName=$DB_FILE
 Database=Demo
+chkShowProtChecked=1
+editShowProtFile=$DEMO/SpoolexProtokoll.txt
 [Path]
 Prog=$DEMO
 Form=$DEMO/forms
+[FrmMain]
+checkBoxLieferschein=1
+checkBoxEtiketten=1
+checkBoxPruefzettel=1
 INI
 
 echo "demo: database $DB_FILE"
@@ -47,5 +55,9 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
-[ $# -gt 0 ] || set -- --check
-exec "$APP" "$@" "/K=$DEMO/DEMO"
+if [ $# -gt 0 ]; then
+    exec "$APP" "$@" "/K=$DEMO/DEMO"
+fi
+"$APP" --check "/K=$DEMO/DEMO" || true
+echo "demo: the service runs now; stop it with Ctrl+C"
+exec "$APP" --headless "/K=$DEMO/DEMO"

@@ -16,6 +16,9 @@
 #include "sql/SilentAbort.h"
 #include "sql/SqlGateway.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <stdexcept>
 
 namespace {
@@ -179,9 +182,18 @@ void Service::runStartSteps()
     m_cycleInProgress = false;
 
     if (m_settings.protocolEnabled) {
-        const ProtocolLog::FileResult loaded = m_protocol.load(m_settings.protocolFile);
-        if (!loaded)
-            throw std::runtime_error(loaded.errorMessage.toStdString());
+        // A protocol file that does not exist yet in an existing folder starts an empty protocol
+        // (the shutdown creates it); refusing to poll over a missing log file would leave the
+        // queue unprinted. A file that cannot be read, or a name without a usable folder, still
+        // ends the start-up with its message.
+        const QFileInfo file(m_settings.protocolFile);
+        const bool notCreatedYet = !m_settings.protocolFile.trimmed().isEmpty() && !file.exists() &&
+                                   file.absoluteDir().exists();
+        if (!notCreatedYet) {
+            const ProtocolLog::FileResult loaded = m_protocol.load(m_settings.protocolFile);
+            if (!loaded)
+                throw std::runtime_error(loaded.errorMessage.toStdString());
+        }
         m_protocol.addLine(startedText());
     }
 

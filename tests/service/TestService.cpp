@@ -135,6 +135,28 @@ private slots:
             QVERIFY2(QFileInfo(formRoot + u'/' + QLatin1String(folder)).isDir(), folder);
     }
 
+    // A protocol file that does not exist yet starts an empty protocol; the shutdown creates it.
+    void startUpWithNewProtocolFile()
+    {
+        SET_UP("[Options]\r\nchkShowProtChecked=1\r\neditShowProtFile=PROTFILE\r\n");
+        const QString protocolFile = m_f.folder() + QStringLiteral("/neu.txt");
+        QFile ini(m_f.iniPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QByteArray text = ini.readAll();
+        ini.close();
+        text.replace("PROTFILE", protocolFile.toUtf8());
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+        ini.close();
+
+        QVERIFY(m_f.service().start());
+        QVERIFY(m_f.service().timer().isActive());
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+        QCOMPARE(messages(), QStringList{"Programm gestartet"});
+        QCOMPARE(int(m_f.service().shutdown()), int(Service::ShutdownResult::Done));
+        QVERIFY(readFile(protocolFile).contains(":Programm beendet\r\n"));
+    }
+
     // Reloading the list selects a department by name (any case) and clears the filter's choice.
     void loadDepartments()
     {
