@@ -28,6 +28,15 @@ if [ -d templates ] && [ -n "$(ls -A templates)" ]; then
     cp -r templates/. "$DEMO/forms/"
 fi
 
+# The demo prints on the system's default printer (an empty printer setting), and keeps its
+# inspection-slip documents below the demo folder.
+mkdir -p "$DEMO/Dokumente"
+sqlite3 -bail "$DB_FILE" <<SQL
+UPDATE TARPARAM SET PARAMTEXT1 = '' WHERE PARAMNAME = 'PrintPrn';
+UPDATE TARPARAM SET PARAMTEXT1 = '$DEMO/Dokumente/Pruefzettel' WHERE PARAMNAME = 'DOKUMENTE' AND PARAMVARIANTE = 'ORDNER_PRUEFZET';
+UPDATE TARPARAM SET PARAMTEXT1 = '$DEMO/Dokumente/Auftraege' WHERE PARAMNAME = 'DOKUMENTE' AND PARAMVARIANTE = 'ORDNER_AUFTR';
+SQL
+
 # The /K switch appends ".INI" to its value.
 cat > "$DEMO/DEMO.INI" <<INI
 [Options]
@@ -59,5 +68,10 @@ if [ $# -gt 0 ]; then
     exec "$APP" "$@" "/K=$DEMO/DEMO"
 fi
 "$APP" --check "/K=$DEMO/DEMO" || true
+# A label of the demo data as PDF, rendered by the report engine.
+if "$APP" --render "$DEMO/forms/Etiketten/Barcode-Etikett.fr3" "$DEMO/Etikett-INV-1001.pdf" \
+        --article INV-1001 "/K=$DEMO/DEMO"; then
+    echo "demo: label rendered to $DEMO/Etikett-INV-1001.pdf"
+fi
 echo "demo: the service runs now; stop it with Ctrl+C"
 exec "$APP" --headless "/K=$DEMO/DEMO"

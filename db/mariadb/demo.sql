@@ -17,10 +17,10 @@ INSERT INTO tarparam (PARAMNAME, PARAMVARIANTE, PARAMTEXT1, BESCHREIBUNG) VALUES
   ('PrintDokLink', '6LAGER', 'True', 'Dokument verknüpfen'),
   ('PrintKop', '6LAGER', '1', 'Anzahl Kopien'),
   ('PrintPrn', '7LAGER', 'Spoolex-PDF', 'Hier wird festgelegt auf welchem Drucker wird ein Barcode-Etikett (PARAMVARIANTE = 7) gedruckt.'),
-  ('PrintFrm', '7LAGER', 'Etikett.fr3', 'Formular für die Etiketten'),
+  ('PrintFrm', '7LAGER', 'Barcode-Etikett.fr3', 'Formular für die Etiketten'),
   ('PrintKop', '7LAGER', '1', 'Anzahl Kopien'),
   ('PrintPrn', '8LAGER', 'Spoolex-PDF', 'Hier wird festgelegt auf welchem Drucker wird ein QR-Code-Etikett (PARAMVARIANTE = 8) gedruckt.'),
-  ('PrintFrm', '8LAGER', 'QrEtikett.fr3', 'Formular für die Etiketten'),
+  ('PrintFrm', '8LAGER', 'QR-Etikett.fr3', 'Formular für die Etiketten'),
   ('PrintKop', '8LAGER', '2', 'Anzahl Kopien'),
   ('DOKUMENTE', 'ORDNER_AUFTR', 'Dokumente/Auftraege/{AUFTRNR}', NULL),
   ('DOKUMENTE', 'ORDNER_PRUEFZET', 'Dokumente/Pruefzettel', NULL);
