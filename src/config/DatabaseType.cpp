@@ -1,7 +1,7 @@
 #include "config/DatabaseType.h"
 
-#include "config/ConfigText.h"
 #include "platform/Dialogs.h"
+#include "platform/TextCase.h"
 
 QString databaseTypeWord(DatabaseType type)
 {
@@ -24,7 +24,7 @@ QString databaseTypeWord(DatabaseType type)
 
 DatabaseType databaseTypeForWord(const QString &word)
 {
-    const QString wanted = upperAscii(trimControl(word));
+    const QString wanted = TextCase::toUpperAscii(TextCase::trimControls(word));
     for (DatabaseType type : {DatabaseType::Interbase, DatabaseType::MSSQL, DatabaseType::MySQL,
                               DatabaseType::Oracle, DatabaseType::SQLite}) {
         if (wanted == databaseTypeWord(type))
@@ -41,7 +41,7 @@ DatabaseType databaseTypeFromName(const QString &name, Dialogs &dialogs, bool *e
             MessageKind::Plain,
             QStringLiteral("Fehler bei der Initialisierung des Datenbanktyps. Der Datenbanktyp \"%1\" "
                            "ist unzulässig. Bitte INI-Datei ändern .")
-                .arg(upperAscii(name)));
+                .arg(TextCase::toUpperAscii(name)));
         if (endRequested)
             *endRequested = true;
     }

@@ -1,10 +1,10 @@
 #include "config/StartupConfigReader.h"
 
-#include "config/ConfigText.h"
 #include "config/PasswordScrambler.h"
 #include "config/TablePrefix.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramVersion.h"
+#include "platform/TextCase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +61,7 @@ QString StartupConfigReader::locateConfigFile() const
 void StartupConfigReader::applyCommandLine(StartupConfig &config, const QStringList &arguments) const
 {
     for (const QString &argument : arguments) {
-        const QString test = upperAscii(argument);
+        const QString test = TextCase::toUpperAscii(argument);
         if (test.startsWith(QLatin1String("/K")))
             config.iniFile = switchValue(argument, kMaxIniNameLength) + QStringLiteral(".INI");
         if (test.startsWith(QLatin1String("/U")))
@@ -98,8 +98,8 @@ void StartupConfigReader::readKeys(StartupConfig &config, const IniFile &ini, Di
     config.useSqlUser = ini.readBool(kOptions, QStringLiteral("UseSQLUser"), false);
     config.databaseType = databaseTypeFromName(ini.readString(kOptions, QStringLiteral("DatabaseDriverName")),
                                                dialogs, &config.endRequested);
-    config.serverTypeWord =
-        upperAscii(ini.readString(kOptions, QStringLiteral("DatabaseDriverName"), QStringLiteral("MSSQL")));
+    config.serverTypeWord = TextCase::toUpperAscii(
+        ini.readString(kOptions, QStringLiteral("DatabaseDriverName"), QStringLiteral("MSSQL")));
     config.serverName = ini.readString(kOptions, QStringLiteral("DatabaseServerName"));
     config.tablePrefix = normalizeTablePrefix(ini.readString(kOptions, QStringLiteral("DatabaseTblPrefix")));
     config.sqlUser = ini.readString(kOptions, QStringLiteral("DatabaseUser"), QStringLiteral("USER"));

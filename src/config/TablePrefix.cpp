@@ -1,10 +1,10 @@
 #include "config/TablePrefix.h"
 
-#include "config/ConfigText.h"
+#include "platform/TextCase.h"
 
 QString normalizeTablePrefix(const QString &configured)
 {
-    const QString prefix = trimControl(configured);
+    const QString prefix = TextCase::trimControls(configured);
     if (prefix.isEmpty() || prefix == QLatin1String("."))
         return {};
     if (prefix.endsWith(u'.'))

@@ -1,6 +1,6 @@
 #include "sql/FieldReaders.h"
 
-#include "sql/TextCase.h"
+#include "platform/TextCase.h"
 
 #include <QMetaType>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "sql/FileHelpers.h"
 
 #include "sql/MessageFormatter.h"
-#include "sql/TextCase.h"
+#include "platform/TextCase.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "sql/EventGuard.h"
 #include "sql/SilentAbort.h"
-#include "sql/TextCase.h"
+#include "platform/TextCase.h"
 
 #include <QCoreApplication>
 

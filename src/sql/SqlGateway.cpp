@@ -3,7 +3,7 @@
 #include "sql/MessageFormatter.h"
 #include "sql/SilentAbort.h"
 #include "sql/TableMarker.h"
-#include "sql/TextCase.h"
+#include "platform/TextCase.h"
 
 namespace {
 

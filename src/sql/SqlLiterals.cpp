@@ -1,6 +1,6 @@
 #include "sql/SqlLiterals.h"
 
-#include "sql/TextCase.h"
+#include "platform/TextCase.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sql/TableMarker.h"
 
-#include "sql/TextCase.h"
+#include "platform/TextCase.h"
 
 #include <array>
 

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Case and trimming rules of the SQL layer. They are deliberately narrower than Qt's own:
+// Case and trimming rules of the product family (configuration values, statement keys, column
+// values). They are deliberately narrower than Qt's own:
 // - upper/lower casing maps one character to one character (an "ß" stays "ß"), so a name
 //   upper-cased here compares equal to what the database's UPPER() makes of it;
 // - "ASCII" upper-casing touches only the letters a-z;

@@ -1,4 +1,4 @@
-#include "sql/TextCase.h"
+#include "platform/TextCase.h"
 
 namespace {
 
