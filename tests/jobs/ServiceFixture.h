@@ -4,6 +4,8 @@
 #include "platform/ScriptedDialogs.h"
 #include "service/Service.h"
 
+#include "common/TestEnv.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -99,3 +101,20 @@ private:
     std::unique_ptr<Service> m_service;
     QList<QStringList> m_completions;
 };
+
+// In a test class with a ServiceFixture member `m_f`: prepare a fresh fixture (SET_UP) or prepare
+// and start the service (START) with extra configuration-file text; skips (or fails when the test
+// services are required) without MariaDB.
+#define SET_UP(extra)                                                                                        \
+    do {                                                                                                     \
+        SPOOLEX_NEED_MARIADB();                                                                              \
+        QString why_;                                                                                        \
+        QVERIFY2(m_f.setUp(&why_, extra), qPrintable(why_));                                                 \
+    } while (false)
+
+#define START(extra)                                                                                         \
+    do {                                                                                                     \
+        SPOOLEX_NEED_MARIADB();                                                                              \
+        QString why_;                                                                                        \
+        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                         \
+    } while (false)

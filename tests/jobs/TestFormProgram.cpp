@@ -13,13 +13,6 @@ const QDateTime kMorning(QDate(2018, 12, 24), QTime(8, 0));
 const QString kMissingNote = QStringLiteral("Das Programm \"MeridanFormPrint.exe\" wurde nicht gefunden!");
 } // namespace
 
-#define START(extra)                                                                                         \
-    do {                                                                                                     \
-        SPOOLEX_NEED_MARIADB();                                                                              \
-        QString why_;                                                                                        \
-        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                         \
-    } while (false)
-
 class TestFormProgram : public QObject
 {
     Q_OBJECT

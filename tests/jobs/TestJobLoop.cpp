@@ -43,13 +43,6 @@ QDateTime at(int day, int hour, int minute = 0)
 
 } // namespace
 
-#define START(extra)                                                                                         \
-    do {                                                                                                     \
-        SPOOLEX_NEED_MARIADB();                                                                              \
-        QString why_;                                                                                        \
-        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                         \
-    } while (false)
-
 class TestJobLoop : public QObject
 {
     Q_OBJECT

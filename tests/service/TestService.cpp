@@ -27,20 +27,6 @@ QByteArray readFile(const QString &path)
 
 } // namespace
 
-#define SET_UP(extra)                                                                                        \
-    do {                                                                                                     \
-        SPOOLEX_NEED_MARIADB();                                                                              \
-        QString why_;                                                                                        \
-        QVERIFY2(m_f.setUp(&why_, extra), qPrintable(why_));                                                 \
-    } while (false)
-
-#define START(extra)                                                                                         \
-    do {                                                                                                     \
-        SPOOLEX_NEED_MARIADB();                                                                              \
-        QString why_;                                                                                        \
-        QVERIFY2(m_f.setUpAndStart(&why_, extra), qPrintable(why_));                                         \
-    } while (false)
-
 class TestService : public QObject
 {
     Q_OBJECT
