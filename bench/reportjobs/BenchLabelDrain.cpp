@@ -3,6 +3,7 @@
 // per second for the service's part (queue read, article query, template render, hand-over to
 // CUPS, completion) and until CUPS has taken every job, and the peak memory.
 // Needs the test services (scripts/test-services.sh start).
+#include "BenchMemory.h"
 #include "common/TestEnv.h"
 #include "jobs/JobKind.h"
 #include "jobs/ServiceFixture.h"
@@ -21,18 +22,6 @@
 namespace {
 
 constexpr int kJobs = 1000;
-
-long residentKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 bool queueEmpty(const QString &queue)
 {
