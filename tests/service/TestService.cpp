@@ -42,6 +42,18 @@ private:
         return result;
     }
 
+    // Replaces a placeholder in the fixture's configuration file by a path known only after set-up.
+    bool fillInIni(const QByteArray &placeholder, const QString &value)
+    {
+        QFile ini(m_f.iniPath());
+        if (!ini.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray text = ini.readAll();
+        ini.close();
+        text.replace(placeholder, value.toUtf8());
+        return ini.open(QIODevice::WriteOnly | QIODevice::Truncate) && ini.write(text) == text.size();
+    }
+
 private slots:
     void initTestCase() { TestEnv::exportToEnvironment(); }
 
@@ -55,14 +67,7 @@ private slots:
             QByteArray("PROTFILE") + "\r\n");
         // The protocol file lies in the fixture's folder, known only now.
         const QString protocolFile = m_f.folder() + QStringLiteral("/prot.txt");
-        QFile ini(m_f.iniPath());
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        QByteArray text = ini.readAll();
-        ini.close();
-        text.replace("PROTFILE", protocolFile.toUtf8());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(text);
-        ini.close();
+        QVERIFY(fillInIni("PROTFILE", protocolFile));
         QFile prot(protocolFile);
         QVERIFY(prot.open(QIODevice::WriteOnly));
         prot.write("23-12-2018 10:00:00:000:Programm beendet\r\n");
@@ -93,14 +98,7 @@ private slots:
         SET_UP("[Path]\r\nForm=FORMROOT\r\n");
         const QTemporaryDir roots;
         const QString formRoot = roots.path() + QStringLiteral("/no/such/forms");
-        QFile ini(m_f.iniPath());
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        QByteArray text = ini.readAll();
-        ini.close();
-        text.replace("FORMROOT", formRoot.toUtf8());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(text);
-        ini.close();
+        QVERIFY(fillInIni("FORMROOT", formRoot));
 
         QVERIFY(m_f.service().start());
         QVERIFY(m_f.service().timer().isActive());
@@ -126,14 +124,7 @@ private slots:
     {
         SET_UP("[Options]\r\nchkShowProtChecked=1\r\neditShowProtFile=PROTFILE\r\n");
         const QString protocolFile = m_f.folder() + QStringLiteral("/neu.txt");
-        QFile ini(m_f.iniPath());
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        QByteArray text = ini.readAll();
-        ini.close();
-        text.replace("PROTFILE", protocolFile.toUtf8());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(text);
-        ini.close();
+        QVERIFY(fillInIni("PROTFILE", protocolFile));
 
         QVERIFY(m_f.service().start());
         QVERIFY(m_f.service().timer().isActive());
