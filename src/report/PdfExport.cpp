@@ -3,6 +3,7 @@
 #include "report/PagePainter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -20,7 +21,26 @@ ReportResult PdfExport::write(const PreparedReport &report, const QString &path,
             QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: das Verzeichnis fehlt.")
                 .arg(path));
 
-    QPdfWriter writer(path);
+    QFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (written) {
+        written = render(report, file, copies, title);
+        // A full disk shows only here: the writer does not check what its device took.
+        written = file.flush() && written;
+        file.close();
+        written = written && file.error() == QFileDevice::NoError;
+    }
+    if (!written)
+        return ReportResult::failure(
+            QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden!").arg(path));
+    return ReportResult::success();
+}
+
+bool PdfExport::render(const PreparedReport &report, QIODevice &device, int copies, const QString &title)
+{
+    if (report.isEmpty())
+        return false;
+    QPdfWriter writer(&device);
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("Spoolex"));
     if (!title.isEmpty())
@@ -28,8 +48,7 @@ ReportResult PdfExport::write(const PreparedReport &report, const QString &path,
     writer.setPageLayout(report.pages.first().pageLayout());
     QPainter painter;
     if (!painter.begin(&writer))
-        return ReportResult::failure(
-            QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden!").arg(path));
+        return false;
     const int runs = std::max(1, copies);
     bool first = true;
     for (int copy = 0; copy < runs; ++copy) {
@@ -38,16 +57,12 @@ ReportResult PdfExport::write(const PreparedReport &report, const QString &path,
                 writer.setPageLayout(page.pageLayout());
                 if (!writer.newPage()) {
                     painter.end();
-                    return ReportResult::failure(
-                        QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden!").arg(path));
+                    return false;
                 }
             }
             first = false;
             PagePainter::paint(painter, page);
         }
     }
-    if (!painter.end())
-        return ReportResult::failure(
-            QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden!").arg(path));
-    return ReportResult::success();
+    return painter.end();
 }

@@ -151,6 +151,13 @@ void TestReportPdf::pdfThatCannotBeWrittenIsAnError()
     r = Report::renderToPdf(missingTemplate, {data.get()}, m_dir.filePath(QStringLiteral("x.pdf")));
     QCOMPARE(r.message(), QStringLiteral("Die Vorlage \"%1\" wurde nicht gefunden!").arg(missingTemplate));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("x.pdf"))));
+
+    // A device that takes no data (a full disk) must not pass for a written file.
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        r = Report::renderToPdf(labelTemplate("Barcode-Etikett.fr3"), {data.get()},
+                                QStringLiteral("/dev/full"));
+        QCOMPARE(r.message(), QStringLiteral("Die PDF-Datei \"/dev/full\" kann nicht geschrieben werden!"));
+    }
 }
 
 void TestReportPdf::previewImageShowsThePage()
