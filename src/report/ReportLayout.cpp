@@ -2,6 +2,7 @@
 
 #include "report/BandStructure.h"
 #include "report/BarcodeEncoder.h"
+#include "report/FontWidths.h"
 #include "report/ExpressionScope.h"
 #include "report/MemoText.h"
 #include "report/PictureData.h"
@@ -467,7 +468,8 @@ private:
             item.object = &object;
             item.rect = object.geometry;
             item.font = object.parentFont ? inherited : &object.font;
-            item.qfont = qfontFor(item.font);
+            const FontWidths &widths = widthsFor(item.font);
+            item.qfont = widths.font();
             switch (object.kind) {
             case ReportObject::Kind::Memo: {
                 item.type = PreparedItem::Type::Text;
@@ -481,7 +483,7 @@ private:
                                                  ? 0.0
                                                  : item.rect.height()));
                 }
-                item.clip = TextLayout::overflows(object, item.qfont, item.rect, item.text);
+                item.clip = TextLayout::overflows(object, widths, item.rect, item.text);
                 break;
             }
             case ReportObject::Kind::Barcode:
@@ -509,12 +511,12 @@ private:
         return r;
     }
 
-    QFont qfontFor(const ReportFont *font)
+    const FontWidths &widthsFor(const ReportFont *font)
     {
         auto it = m_fonts.find(font);
         if (it == m_fonts.end())
-            it = m_fonts.insert(font, font->toQFont());
-        return *it;
+            it = m_fonts.insert(font, std::make_shared<FontWidths>(font->toQFont()));
+        return **it;
     }
 
     QString memoText(const ReportObject &object)
@@ -653,7 +655,7 @@ private:
     QHash<QString, ReportExpression> m_expressions;
     QHash<QString, std::shared_ptr<const BarcodeGraphic>> m_barcodes;
     QHash<const ReportObject *, QImage> m_pictures;
-    QHash<const ReportFont *, QFont> m_fonts;
+    QHash<const ReportFont *, std::shared_ptr<FontWidths>> m_fonts;
     QSet<QString> m_noted;
     QHash<const ReportDataSet *, QHash<QString, QVariant>> m_rowSnapshots;
 };

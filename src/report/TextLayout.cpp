@@ -1,5 +1,6 @@
 #include "report/TextLayout.h"
 
+#include "report/FontWidths.h"
 #include "report/ReportFont.h"
 #include "report/ReportObject.h"
 
@@ -50,7 +51,7 @@ double TextLayout::requiredHeight(const ReportObject &memo, const ReportFont &fo
     return bounds.height() + 2 * memo.gapY;
 }
 
-bool TextLayout::overflows(const ReportObject &memo, const QFont &font, const QRectF &box,
+bool TextLayout::overflows(const ReportObject &memo, const FontWidths &widths, const QRectF &box,
                            const QString &text)
 {
     if (text.isEmpty())
@@ -58,16 +59,21 @@ bool TextLayout::overflows(const ReportObject &memo, const QFont &font, const QR
     const bool sideways = memo.rotation == 90 || memo.rotation == 270;
     const QSizeF size = sideways ? QSizeF(box.height(), box.width()) : box.size();
     const QSizeF inner(size.width() - 2 * memo.gapX, size.height() - 2 * memo.gapY);
-    const QFontMetricsF metrics(font);
-    // Most label texts are far shorter than their box: no need to shape them to know they fit.
-    const bool singleLine =
-        !memo.wordWrap && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
-    if (text.size() * metrics.maxWidth() <= inner.width() && (singleLine || memo.wordWrap) &&
-        metrics.height() <= size.height() + 0.5 + metrics.descent())
-        return false;
+    const QFontMetricsF &metrics = widths.metrics();
     // Line height includes the descent below the last line, which may reach into the frame.
     const double heightSlack = 0.5 + metrics.descent();
-    if (!memo.wordWrap && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+    const bool lineBreaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (!lineBreaks && metrics.height() <= size.height() + heightSlack) {
+        // Most label texts are far shorter than their box: no need to shape them to know they
+        // fit. The sum of unshaped advances leaves room for kerning, which may widen a text a
+        // little; ligatures only narrow it.
+        if (text.size() * metrics.maxWidth() <= inner.width())
+            return false;
+        const double unshaped = widths.unshapedWidth(text);
+        if (unshaped >= 0.0 && unshaped * 1.02 + 0.5 <= inner.width())
+            return false;
+    }
+    if (!memo.wordWrap && !lineBreaks)
         return metrics.horizontalAdvance(text) > inner.width() + 0.5 ||
                metrics.height() > size.height() + heightSlack;
     const QRectF needed = metrics.boundingRect(QRectF(QPointF(0, 0), inner), flags(memo), text);

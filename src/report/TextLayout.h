@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QString>
 
+class FontWidths;
 class QColor;
 class QFont;
 class QPainter;
@@ -19,7 +20,7 @@ public:
     // Height in template pixels the text needs at the memo's width, padding included.
     static double requiredHeight(const ReportObject &memo, const ReportFont &font, const QString &text);
     // True when `text` does not fit into `box` and must be clipped when drawn.
-    static bool overflows(const ReportObject &memo, const QFont &font, const QRectF &box,
+    static bool overflows(const ReportObject &memo, const FontWidths &widths, const QRectF &box,
                           const QString &text);
     // Draws `text` into `box` (template pixels) with the memo's alignment and rotation. The
     // painter's font and pen are changed only when they differ: every change costs a new
