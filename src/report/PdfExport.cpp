@@ -46,6 +46,9 @@ bool PdfExport::render(const PreparedReport &report, QIODevice &device, int copi
     if (!title.isEmpty())
         writer.setTitle(title);
     writer.setPageLayout(report.pages.first().pageLayout());
+    // Labels and lists print every page on the same paper: the layout is set again only when
+    // the size changes.
+    double widthMm = report.pages.first().widthMm, heightMm = report.pages.first().heightMm;
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
@@ -54,7 +57,11 @@ bool PdfExport::render(const PreparedReport &report, QIODevice &device, int copi
     for (int copy = 0; copy < runs; ++copy) {
         for (const PreparedPage &page : report.pages) {
             if (!first) {
-                writer.setPageLayout(page.pageLayout());
+                if (page.widthMm != widthMm || page.heightMm != heightMm) {
+                    writer.setPageLayout(page.pageLayout());
+                    widthMm = page.widthMm;
+                    heightMm = page.heightMm;
+                }
                 if (!writer.newPage()) {
                     painter.end();
                     return false;

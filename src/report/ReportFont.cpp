@@ -22,5 +22,9 @@ QFont ReportFont::toQFont() const
     font.setUnderline(style & Underline);
     font.setStrikeOut(style & StrikeOut);
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Latin text is set from the font's own advances (and its kerning table) without running
+    // the OpenType shaper, which costs more than the rest of a label; scripts that need shaping
+    // still get it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
