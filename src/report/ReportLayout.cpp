@@ -295,9 +295,11 @@ private:
             finishPage(false);
             startPage();
         }
-        RenderedBand r = renderBand(band);
         const double limit = printableHeight() - footerHeight();
-        if (!m_page->endlessHeight && m_y + r.height > limit + 0.01 && m_bodyPlaced) {
+        const auto overflows = [&](double height) {
+            return !m_page->endlessHeight && m_y + height > limit + 0.01 && m_bodyPlaced;
+        };
+        const auto moveOn = [&] {
             if (columns && m_column + 1 < m_page->columns) {
                 m_columnMaxY = std::max(m_columnMaxY, m_y);
                 ++m_column;
@@ -306,7 +308,21 @@ private:
                 finishPage(false);
                 startPage();
             }
+        };
+        RenderedBand r;
+        if (!band.stretched) {
+            // The height is known beforehand: move on first, so that the band is rendered once,
+            // with the page it lands on (labels fill one page each: every row would else be
+            // rendered twice).
+            if (overflows(band.height))
+                moveOn();
             r = renderBand(band);
+        } else {
+            r = renderBand(band);
+            if (overflows(r.height)) {
+                moveOn();
+                r = renderBand(band);
+            }
         }
         const double x = columns ? columnX(m_column) : 0.0;
         appendRendered(r, m_originX + x, m_originY + m_y);
