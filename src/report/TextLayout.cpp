@@ -80,6 +80,31 @@ bool TextLayout::overflows(const ReportObject &memo, const FontWidths &widths, c
     return needed.width() > inner.width() + 0.5 || needed.height() > size.height() + heightSlack;
 }
 
+void TextLayout::drawLine(QPainter &painter, const QRectF &area, int alignment, const QString &text)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+        text.contains(QChar::LineSeparator) || text.contains(QLatin1Char('\t'))) {
+        painter.drawText(area, alignment | Qt::TextDontClip, text);
+        return;
+    }
+    // One line placed the way a text layout places it (baseline one ascent below the line's
+    // top, the line's height being ascent and descent), without building the layout: line
+    // breaking and layout bookkeeping cost more than drawing a short label text.
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double lineHeight = metrics.ascent() + metrics.descent();
+    double y = area.top();
+    if (alignment & Qt::AlignBottom)
+        y = area.bottom() - lineHeight;
+    else if (alignment & Qt::AlignVCenter)
+        y = area.top() + (area.height() - lineHeight) / 2;
+    double x = area.left();
+    if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const double width = metrics.horizontalAdvance(text);
+        x = (alignment & Qt::AlignRight) ? area.right() - width : area.left() + (area.width() - width) / 2;
+    }
+    painter.drawText(QPointF(x, y + metrics.ascent()), text);
+}
+
 void TextLayout::draw(QPainter &painter, const ReportObject &memo, const QFont &font, const QColor &color,
                       const QRectF &box, const QString &text, bool clip)
 {
@@ -94,8 +119,11 @@ void TextLayout::draw(QPainter &painter, const ReportObject &memo, const QFont &
     const bool rotated = rotation == 90 || rotation == 180 || rotation == 270;
     if (!rotated && !clip) {
         // The text fits (decided while preparing): no clip, which Qt would otherwise add.
-        painter.drawText(box.adjusted(memo.gapX, memo.gapY, -memo.gapX, -memo.gapY),
-                         alignment | Qt::TextDontClip, text);
+        const QRectF area = box.adjusted(memo.gapX, memo.gapY, -memo.gapX, -memo.gapY);
+        if (!memo.wordWrap && memo.hAlign != ReportObject::HAlign::Block)
+            drawLine(painter, area, alignment, text);
+        else
+            painter.drawText(area, alignment | Qt::TextDontClip, text);
         return;
     }
     painter.save();

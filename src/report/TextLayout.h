@@ -27,6 +27,9 @@ public:
     // graphics state in PDF output.
     static void draw(QPainter &painter, const ReportObject &memo, const QFont &font, const QColor &color,
                      const QRectF &box, const QString &text, bool clip);
+    // Draws one line of text (no wrapping) aligned in `area` like QPainter::drawText with a
+    // rectangle, without clipping; texts with line breaks or tabs go to QPainter::drawText.
+    static void drawLine(QPainter &painter, const QRectF &area, int alignment, const QString &text);
     // Plain text of a memo with simple HTML tags (<b>, <i>, <u>, <br>, <font ...>) and entities.
     static QString stripHtml(const QString &text);
 };
