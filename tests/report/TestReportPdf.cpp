@@ -3,8 +3,10 @@
 #include "report/MemoryDataSet.h"
 #include "report/Report.h"
 #include "report/StandardDataSets.h"
+#include "report/TextLayout.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -57,6 +59,8 @@ private slots:
     void copiesRepeatThePages();
     void pdfThatCannotBeWrittenIsAnError();
     void previewImageShowsThePage();
+    void singleLineTextSitsWhereALayoutPutsIt_data();
+    void singleLineTextSitsWhereALayoutPutsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -172,6 +176,48 @@ void TestReportPdf::previewImageShowsThePage()
     QCOMPARE(image.size(), QSize(1000, 500));
     QVERIFY(inkCoverage(image) > 0.02);
     QVERIFY(report.pageImage(1).isNull());
+}
+
+void TestReportPdf::singleLineTextSitsWhereALayoutPutsIt_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("left top") << int(Qt::AlignLeft | Qt::AlignTop) << QStringLiteral("Hubwagen grün 12");
+    QTest::newRow("centre") << int(Qt::AlignHCenter | Qt::AlignVCenter)
+                            << QStringLiteral("Inventar-Nr. INV-000012  Lagerort R-12");
+    QTest::newRow("right bottom") << int(Qt::AlignRight | Qt::AlignBottom) << QStringLiteral("Typ: Ölpumpe ");
+    QTest::newRow("wider than the box") << int(Qt::AlignHCenter | Qt::AlignTop)
+                                        << QStringLiteral("Müller & Söhne Müller & Söhne Müller & Söhne");
+    QTest::newRow("line break falls back") << int(Qt::AlignRight | Qt::AlignVCenter)
+                                           << QStringLiteral("zwei\nZeilen");
+}
+
+// The short way for one line must put every glyph where QPainter's own text layout puts it.
+void TestReportPdf::singleLineTextSitsWhereALayoutPutsIt()
+{
+    QFETCH(int, alignment);
+    QFETCH(QString, text);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    const QRectF area(3.5, 4.25, 180.0, 40.0);
+    const auto paint = [&](bool shortWay) {
+        QImage image(500, 150, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setWorldTransform(QTransform::fromScale(2.5, 2.5));
+        painter.setFont(font);
+        if (shortWay)
+            TextLayout::drawLine(painter, area, alignment, text);
+        else
+            painter.drawText(area, alignment | Qt::TextDontClip, text);
+        return image;
+    };
+    const QImage expected = paint(false);
+    QVERIFY(inkCoverage(expected) > 0.005);
+    QVERIFY(paint(true) == expected);
 }
 
 QTEST_MAIN(TestReportPdf)
