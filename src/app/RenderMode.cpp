@@ -106,7 +106,11 @@ int render(const RenderArguments &args, const QList<ReportDataSet *> &dataSets)
         printError(result.message());
         return 1;
     }
-    printOut(QStringLiteral("PDF geschrieben: %1 (%2 Seiten)").arg(args.pdfPath).arg(report.pageCount()));
+    const int pages = report.pageCount();
+    printOut(QStringLiteral("PDF geschrieben: %1 (%2 %3)")
+                 .arg(args.pdfPath)
+                 .arg(pages)
+                 .arg(pages == 1 ? QStringLiteral("Seite") : QStringLiteral("Seiten")));
     return 0;
 }
 
