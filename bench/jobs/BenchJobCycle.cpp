@@ -2,6 +2,7 @@
 // at once, and drives polling cycles until the queue is empty. Prints jobs per second, statements
 // per job (the server's statement counter) and the peak memory. Needs the test services
 // (scripts/test-services.sh start).
+#include "BenchDrain.h"
 #include "BenchMemory.h"
 
 #include "common/TestEnv.h"
@@ -59,11 +60,7 @@ int main(int argc, char **argv)
     const long long before = serverQuestions(f);
     QElapsedTimer timer;
     timer.start();
-    int cycles = 0;
-    while (f.count(QStringLiteral("1=1")) > 0 && cycles < 10) {
-        f.service().tick();
-        ++cycles;
-    }
+    const int cycles = drainQueue(f);
     const qint64 elapsedMs = timer.elapsed();
     const long long after = serverQuestions(f);
     const int left = f.count(QStringLiteral("1=1"));

@@ -3,6 +3,7 @@
 // per second for the service's part (queue read, article query, template render, hand-over to
 // CUPS, completion) and until CUPS has taken every job, and the peak memory.
 // Needs the test services (scripts/test-services.sh start).
+#include "BenchDrain.h"
 #include "BenchMemory.h"
 #include "common/TestEnv.h"
 #include "jobs/JobKind.h"
@@ -96,11 +97,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    int cycles = 0;
-    while (f.count(QStringLiteral("1=1")) > 0 && cycles < 10) {
-        f.service().tick();
-        ++cycles;
-    }
+    const int cycles = drainQueue(f);
     const qint64 serviceMs = timer.elapsed();
     const int left = f.count(QStringLiteral("1=1"));
     // CUPS hands the jobs to the backend one after the other; wait (at most 5 minutes) for it.

@@ -570,20 +570,26 @@ private:
         return text;
     }
 
+    // The value of the object's data field: its own data set, else its band's. A field the data
+    // set does not have gives a null value and one protocol note.
+    QVariant objectField(const ReportObject &object, const ReportBand *band)
+    {
+        const QString dataSet = !object.dataSetName.isEmpty() ? object.dataSetName
+                                : band                        ? band->dataSetName
+                                                              : QString();
+        bool found = false;
+        const QVariant v = field(dataSet, object.dataField, found);
+        if (!found)
+            note(object.name, QStringLiteral("Feld %1.\"%2\" ist nicht vorhanden").arg(dataSet, object.dataField));
+        return v;
+    }
+
     QString barcodeValue(const ReportObject &object, const ReportBand *band)
     {
         if (!object.expression.trimmed().isEmpty())
             return ValueFormatter::display(evaluate(object.expression, object.name));
         if (!object.dataField.isEmpty()) {
-            const QString dataSet = !object.dataSetName.isEmpty() ? object.dataSetName
-                                    : band                        ? band->dataSetName
-                                                                  : QString();
-            bool found = false;
-            const QVariant v = field(dataSet, object.dataField, found);
-            if (!found)
-                note(object.name,
-                     QStringLiteral("Feld %1.\"%2\" ist nicht vorhanden").arg(dataSet, object.dataField));
-            return ValueFormatter::display(v);
+            return ValueFormatter::display(objectField(object, band));
         }
         return memoText(object);
     }
@@ -621,15 +627,7 @@ private:
     QImage pictureFor(const ReportObject &object, const ReportBand *band)
     {
         if (!object.dataField.isEmpty()) {
-            const QString dataSet = !object.dataSetName.isEmpty() ? object.dataSetName
-                                    : band                        ? band->dataSetName
-                                                                  : QString();
-            bool found = false;
-            const QVariant v = field(dataSet, object.dataField, found);
-            if (!found)
-                note(object.name,
-                     QStringLiteral("Feld %1.\"%2\" ist nicht vorhanden").arg(dataSet, object.dataField));
-            return PictureData::fromValue(v);
+            return PictureData::fromValue(objectField(object, band));
         }
         if (!object.fileLink.trimmed().isEmpty()) {
             auto it = m_memos.find(&object);
