@@ -1,8 +1,9 @@
 #include "sql/ParamTable.h"
 
+#include "platform/TextCase.h"
 #include "sql/EventGuard.h"
 #include "sql/SilentAbort.h"
-#include "platform/TextCase.h"
+#include "sql/SqlLiterals.h"
 
 #include <QCoreApplication>
 
@@ -12,11 +13,7 @@ ParamTable::ParamTable(SqlGateway &gateway, SqlQuery &qry1) : m_gateway(gateway)
 
 QString ParamTable::escaped(const QString &text, DatabaseType type)
 {
-    QString result = text;
-    if (type == DatabaseType::MySQL)
-        result.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    result.replace(QStringLiteral("'"), QStringLiteral("''"));
-    return result;
+    return sqlEscapedText(text, type);
 }
 
 QString ParamTable::quoted(const QString &text) const

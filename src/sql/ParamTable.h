@@ -10,9 +10,10 @@
 // the given text upper-cased here). Inserted rows keep name and variant as passed. The text
 // columns are fixed-length, so values come back padded: readColumn trims, readText does not.
 //
-// Names, variants, values and descriptions are escaped before they go into a statement (an
-// apostrophe is doubled, for MySQL also a backslash), so they are stored and found exactly as
-// given; a department name written by another program cannot change a statement.
+// Names, variants, values and descriptions are escaped before they go into a statement by the same
+// rule as every literal (sqlEscapedText: an apostrophe is doubled, for MySQL also a backslash), so
+// they are stored and found exactly as given; a department name written by another program cannot
+// change a statement.
 class ParamTable
 {
 public:
@@ -45,8 +46,7 @@ public:
     // True for exactly "True"; `defaultValue` for an empty text; false otherwise.
     static bool paramTextToBool(const QString &text, bool defaultValue);
 
-    // The text placed between apostrophes in a statement: apostrophes doubled, for MySQL
-    // backslashes doubled too.
+    // The text placed between apostrophes in a statement (sqlEscapedText).
     static QString escaped(const QString &text, DatabaseType type);
 
 private:

@@ -190,11 +190,8 @@ bool SqlGateway::openQuery(SqlQuery &query)
     if (query.isOpen())
         query.close();
 
-    if (TableMarker::containsForbiddenStatement(query.text())) {
-        MessageFormatter::showFormattedMessage(m_dialogs, MessageFormatter::forbiddenStatementTemplate(),
-                                               {query.text()}, MessageKind::Warning);
-        return true;
-    }
+    if (TableMarker::containsForbiddenStatement(query.text()))
+        refuseForbiddenStatement(query);
 
     applyTablePrefix(query);
     QString errorText;
@@ -219,15 +216,9 @@ bool SqlGateway::openQueryLines(SqlQuery &query, const QStringList &lines)
         return false;
     }
     query.close();
-    query.clearLines();
-    for (const QString &line : lines) {
-        if (TableMarker::containsForbiddenStatement(line)) {
-            MessageFormatter::showFormattedMessage(m_dialogs, MessageFormatter::forbiddenStatementTemplate(),
-                                                   {line}, MessageKind::Warning);
-            continue;
-        }
-        query.addLine(line);
-    }
+    query.setLines(lines);
+    if (TableMarker::containsForbiddenStatement(query.text()))
+        refuseForbiddenStatement(query);
 
     applyTablePrefix(query);
     QString errorText;
@@ -269,6 +260,18 @@ bool SqlGateway::execQueryLines(SqlQuery &query, const QStringList &lines)
     if (runExecute(query, &errorText))
         return true;
     m_dialogs.notice(MessageKind::Warning, errorText);
+    throw SilentAbort();
+}
+
+void SqlGateway::refuseForbiddenStatement(SqlQuery &query)
+{
+    // Leaving out only the offending part would run another statement than the one composed: a
+    // value in the WHERE line would take the condition with it and select every row. So the whole
+    // statement is refused, and the caller's action ends as for any database error.
+    const QString statement = query.text();
+    query.clearLines();
+    MessageFormatter::showFormattedMessage(m_dialogs, MessageFormatter::forbiddenStatementTemplate(),
+                                           {statement}, MessageKind::Warning);
     throw SilentAbort();
 }
 

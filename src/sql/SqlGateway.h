@@ -34,12 +34,13 @@ public:
                ProtocolSink protocolLine = {});
 
     // Opens the statement already placed in the query and moves to its first row.
-    // False (after a warning) when the connection is down; true when a statement containing
-    // "DROP DATA" was refused (nothing is opened then).
+    // False (after a warning) when the connection is down. A statement containing "DROP DATA"
+    // anywhere, a value included, is refused as a whole: the warning shows it, nothing is opened
+    // and SilentAbort is thrown, as for a database error.
     bool openQuery(SqlQuery &query);
-    // Replaces the query's statement by `lines` (dropping each line that contains "DROP DATA",
-    // with a warning) and opens it. False only when the query was still open and the connection
-    // is down.
+    // Replaces the query's statement by `lines` and opens it. False only when the query was still
+    // open and the connection is down. "DROP DATA" in any line refuses the whole statement as in
+    // openQuery.
     bool openQueryLines(SqlQuery &query, const QStringList &lines);
     // Executes the statement already placed in the query; an UPDATE or DELETE without WHERE is
     // refused with an error box and nothing is executed.
@@ -70,6 +71,9 @@ public:
 
 private:
     void restoreConnectionIfLost();
+    // Shows the forbidden-statement warning with the whole statement, empties the query and
+    // throws SilentAbort.
+    [[noreturn]] void refuseForbiddenStatement(SqlQuery &query);
     // The text shown for a failed statement; marks the connection lost when the failure says so.
     QString failureText(const QSqlDatabase &database, const QSqlError &error);
     bool isLostConnection(const QSqlDatabase &database, const QSqlError &error) const;

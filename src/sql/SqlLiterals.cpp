@@ -43,6 +43,30 @@ QString sqlTimeLiteral(const QTime &time)
     return apostrophe + t.toString(QStringLiteral("HH:mm")) + apostrophe;
 }
 
+QString sqlEscapedText(const QString &text, DatabaseType type)
+{
+    const bool mySql = type == DatabaseType::MySQL;
+    QString result;
+    result.reserve(text.size() + 8);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+                result.append(c);
+                result.append(text.at(++i));
+            }
+            continue;
+        }
+        if (c.isLowSurrogate() || c.unicode() == 0)
+            continue;
+        if (c == apostrophe || (mySql && c == u'\\'))
+            result.append(c);
+        result.append(c);
+    }
+    return result;
+}
+
 QString sqlStringLiteral(const QString &text, int maximumLength, DatabaseType type)
 {
     QString value = TextCase::trimControls(text);
@@ -52,12 +76,7 @@ QString sqlStringLiteral(const QString &text, int maximumLength, DatabaseType ty
         if (!value.isEmpty() && value.back().isHighSurrogate())
             value.chop(1);
     }
-    if (type == DatabaseType::MySQL)
-        value.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    if (!value.contains(QStringLiteral("\\rtf")))
-        value.replace(apostrophe, QChar(u'´'));
-    value.replace(QStringLiteral("'"), QStringLiteral("''"));
-    return apostrophe + value + apostrophe;
+    return apostrophe + sqlEscapedText(value, type) + apostrophe;
 }
 
 QString sqlIntegerText(qint32 value)

@@ -38,7 +38,7 @@ private slots:
         QTest::newRow("department with apostrophe stays one literal")
             << mysql << "O'Neil" << Kinds{true, true, true, true, true, true, true, true}
             << "SELECT * FROM ~SPOOLEX WHERE (EINGANGSDATUM >= '2018/12/24' or EINGANGSDATUM is null) and "
-               "ABTEILUNG='O´Neil' ORDER BY EINGANGSDATUM";
+               "ABTEILUNG='O''Neil' ORDER BY EINGANGSDATUM";
     }
     void queueStatement()
     {

@@ -175,7 +175,7 @@ void TestReportJobNames::statementTexts()
     QCOMPARE(label.at(11),
              QStringLiteral("LEFT OUTER JOIN ~SETPOS  SETPOS  ON MARTEINZ.ARTNR=SETPOS.ARTNR AND "
                             "MARTEINZ.LFDNR=SETPOS.LFDNR"));
-    QCOMPARE(label.last(), QStringLiteral("where MARTEINZ.INVENTARNR='O´Brien\\\\1'"));
+    QCOMPARE(label.last(), QStringLiteral("where MARTEINZ.INVENTARNR='O''Brien\\\\1'"));
 
     const QStringList slip = ReportJobStatements::inspectionSlip(-5);
     QCOMPARE(slip.size(), 16);
@@ -191,7 +191,7 @@ void TestReportJobNames::statementTexts()
     QCOMPARE(ReportJobStatements::insertDocumentLink(QString(), 1, QString(), 0, DatabaseType::MySQL).at(4),
              QStringLiteral("'\\\\',"));
     QCOMPARE(ReportJobStatements::highestDocumentNumber(QStringLiteral("A'1"), DatabaseType::MSSQL),
-             QStringList({"SELECT Max(LFDNR) As MAXNR FROM ~MARTBILD WHERE ARTNR='A´1'"}));
+             QStringList({"SELECT Max(LFDNR) As MAXNR FROM ~MARTBILD WHERE ARTNR='A''1'"}));
 }
 
 QTEST_GUILESS_MAIN(TestReportJobNames)

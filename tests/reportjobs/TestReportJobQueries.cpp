@@ -178,20 +178,22 @@ void TestReportJobQueries::topGroupByFamily()
 
 void TestReportJobQueries::articleWithApostropheAndNoMatch()
 {
-    // The apostrophe reaches the database as "´", so the stored O'Brien is not found, and nothing
-    // breaks the statement: the data set is simply empty.
+    // No article has the number: nothing breaks the statement, the data set is simply empty.
     SqlQuery &qry = query("qryArtikel");
-    ReportQueries::openArticleForLabel(m_db.gateway(), qry, QStringLiteral("O'Brien"),
+    ReportQueries::openArticleForLabel(m_db.gateway(), qry, QStringLiteral("INV 9999"),
                                        QStringLiteral("OBERGRUPPE"));
     QVERIFY(qry.isOpen());
     QVERIFY(qry.eof());
     QVERIFY(m_db.dialogs().messages().isEmpty());
-    QVERIFY(m_db.exec(QStringLiteral("UPDATE ~MARTEINZ SET INVENTARNR='O´Brien' WHERE LFDNR=2")));
+    // The apostrophe reaches the database as it is, so the article stored as O'Brien is found and
+    // one stored as O´Brien is not.
+    QVERIFY(m_db.exec(QStringLiteral("UPDATE ~MARTEINZ SET INVENTARNR='O´Brien' WHERE LFDNR=1")));
     ReportQueries::openArticleForLabel(m_db.gateway(), qry, QStringLiteral("O'Brien"),
                                        QStringLiteral("OBERGRUPPE"));
     QVERIFY(!qry.eof());
     QCOMPARE(qry.value(QStringLiteral("SerienNr")).toString(), QStringLiteral("SN-2"));
     QVERIFY(qry.isNull(QStringLiteral("SetBezeichnung")));
+    QVERIFY(!qry.next());
 }
 
 void TestReportJobQueries::inspectionSlip()
@@ -241,7 +243,8 @@ void TestReportJobQueries::documentLinkRunningNumbers()
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT BILDKENNZ FROM ~MARTBILD WHERE ARTNR='A-100' AND LFDNR=1"))
                  .toInt(),
              0);
-    QCOMPARE(m_db.count(QStringLiteral("~MARTBILD WHERE ARTNR='B´7'")), 1);
+    // The article number is stored as it is, apostrophe included, so other programs find it.
+    QCOMPARE(m_db.count(QStringLiteral("~MARTBILD WHERE ARTNR='B''7'")), 1);
 }
 
 void TestReportJobQueries::failingStatementRestoresCursor()

@@ -27,7 +27,7 @@ private slots:
     void openQueryRefusesDropData();
     void openQueryDatabaseError();
     void openQueryTimeoutHint();
-    void openQueryLinesDropsForbiddenLine();
+    void openQueryLinesRefusesForbiddenStatement();
     void openQueryLinesWithoutConnection();
     void openQueryLinesDatabaseError();
     void execQueryRefusesMissingWhere();
@@ -37,6 +37,8 @@ private slots:
     void closeAllAtShutdown();
     void fieldReaders();
     void literalsRoundTrip();
+    void hostileTextRoundTrip_data();
+    void hostileTextRoundTrip();
     void eventGuard();
 
 private:
@@ -133,8 +135,9 @@ void TestSqlGateway::openQueryRefusesDropData()
     QVERIFY(query.isOpen());
 
     query.setLines({QStringLiteral("select * from ~TARPARAM"), QStringLiteral("where 'DROP DATABASE' = ''")});
-    QVERIFY(m_db.gateway().openQuery(query));
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, m_db.gateway().openQuery(query));
     QVERIFY(!query.isOpen());
+    QVERIFY(!m_db.gateway().connectionLost());
     const auto &message = onlyMessage();
     QCOMPARE(message.kind, MessageKind::Warning);
     QCOMPARE(message.text,
@@ -186,21 +189,30 @@ void TestSqlGateway::openQueryTimeoutHint()
                                 "TimeOut-Zeit z.B. um 60 Sekunden erhöhen."));
 }
 
-void TestSqlGateway::openQueryLinesDropsForbiddenLine()
+void TestSqlGateway::openQueryLinesRefusesForbiddenStatement()
 {
+    // A value carrying the forbidden text sits in the WHERE line: leaving that line out would
+    // select every row, so the whole statement is refused like a failed one.
     insertParam(QStringLiteral("PrintAbt"), QStringLiteral("LAGER"), QStringLiteral("LAGER"));
+    insertParam(QStringLiteral("PrintAbt"), QStringLiteral("VERSAND"), QStringLiteral("VERSAND"));
     SqlQuery &query = m_db.queries().query(QStringLiteral("qry1"));
-    QVERIFY(m_db.gateway().openQueryLines(query, {QStringLiteral("select PARAMTEXT1 from ~TARPARAM"),
-                                                  QStringLiteral("where 'DROP DATA' = 'DROP DATA'"),
-                                                  QStringLiteral("order by PARAMTEXT1")}));
+    const QStringList lines = {QStringLiteral("select PARAMTEXT1 from ~TARPARAM"),
+                               QStringLiteral("where PARAMVARIANTE = ") +
+                                   sqlStringLiteral("X' DROP DATA", 0, m_db.type()),
+                               QStringLiteral("order by PARAMTEXT1")};
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, m_db.gateway().openQueryLines(query, lines));
     const auto &message = onlyMessage();
     QCOMPARE(message.kind, MessageKind::Warning);
     QCOMPARE(message.text,
-             QStringLiteral("Unzulässige Anweisung \"where 'DROP DATA' = 'DROP DATA'\" in einer Abfrage!"
-                            "\r\n\r\nBitte diese Meldung an den Support schicken!\r\n\r\n"
-                            "Diese Anweisung wird ignoriert!"));
-    QVERIFY(query.isOpen());
-    QCOMPARE(query.lines().size(), 2);
+             QStringLiteral("Unzulässige Anweisung \"") + lines.join(QStringLiteral("\r\n")) +
+                 QStringLiteral("\" in einer Abfrage!\r\n\r\nBitte diese Meldung an den Support schicken!"
+                                "\r\n\r\nDiese Anweisung wird ignoriert!"));
+    QVERIFY(!query.isOpen());
+    QVERIFY(query.lines().isEmpty());
+    QVERIFY(!m_db.gateway().connectionLost());
+
+    // The same query without the value runs as usual afterwards.
+    QVERIFY(m_db.gateway().openQueryLines(query, {lines.first(), lines.last()}));
     QCOMPARE(fieldAsTrimmedText(query, QStringLiteral("PARAMTEXT1")), QStringLiteral("LAGER"));
 }
 
@@ -421,7 +433,7 @@ void TestSqlGateway::literalsRoundTrip()
     QVERIFY(m_db.gateway().openQueryLines(
         query, {QStringLiteral("select HINWEIS, PRINTUHRZEIT, NUMMER from ~SPOOLEX where PRINTDATUM = ") +
                 sqlDateLiteral(QDate(2018, 10, 18), type)}));
-    QCOMPARE(fieldAsTrimmedText(query, QStringLiteral("HINWEIS")), QStringLiteral("C:\\Temp\\O´Brien"));
+    QCOMPARE(fieldAsTrimmedText(query, QStringLiteral("HINWEIS")), QStringLiteral("C:\\Temp\\O'Brien"));
     QCOMPARE(fieldAsTrimmedText(query, QStringLiteral("PRINTUHRZEIT")), QStringLiteral("09:05"));
     QCOMPARE(fieldAsIntegerOrZero(query, QStringLiteral("NUMMER")), 1234567);
     QVERIFY(!query.next());
@@ -436,6 +448,60 @@ void TestSqlGateway::literalsRoundTrip()
                                                   sqlDateLiteral(QDate(), type) +
                                                   QStringLiteral(" where NUMMER = 1234567")}));
     QVERIFY(m_db.dialogs().messages().isEmpty());
+}
+
+void TestSqlGateway::hostileTextRoundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored");
+
+    const QString nul(QChar(u'\0'));
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    QTest::newRow("NUL inside") << "A" + nul + "B"
+                                << "AB";
+    QTest::newRow("unpaired high surrogate") << "A" + high + "B"
+                                             << "AB";
+    QTest::newRow("unpaired low surrogate") << "A" + low + "B"
+                                            << "AB";
+    QTest::newRow("surrogate pair") << "A" + high + low + "B"
+                                    << "A" + high + low + "B";
+    QTest::newRow("tab and line breaks") << "a\tb\r\nc\nd\re"
+                                         << "a\tb\r\nc\nd\re";
+    QString controls = QStringLiteral("x");
+    for (char16_t c = 1; c < 0x20; ++c)
+        controls += QChar(c);
+    controls += QChar(0x7f) + QStringLiteral("y");
+    QTest::newRow("every other control character") << controls << controls;
+    QTest::newRow("apostrophes") << "O'Brien ''x'"
+                                 << "O'Brien ''x'";
+    QTest::newRow("backslash before apostrophe") << "a\\'; b\\"
+                                                 << "a\\'; b\\";
+    QTest::newRow("MySQL escape sequences stay text") << "\\0\\n\\Z\\%\\_"
+                                                      << "\\0\\n\\Z\\%\\_";
+    QTest::newRow("comment and statement end") << "1'; -- x */ /*"
+                                               << "1'; -- x */ /*";
+}
+
+void TestSqlGateway::hostileTextRoundTrip()
+{
+    // A value goes in through the literal routine and is found again by a literal of the same
+    // value: stored as documented (NUL and unpaired surrogates dropped, everything else kept).
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    const DatabaseType type = m_db.type();
+    SqlQuery &query = m_db.queries().query(QStringLiteral("qrySklave"));
+    QVERIFY(m_db.gateway().execQueryLines(
+        query,
+        {QStringLiteral("INSERT INTO ~SPOOLEX (PRINTSTATUS, PRINTART, HINWEIS, NUMMER)"),
+         QStringLiteral("VALUES (1, 7, ") + sqlStringLiteral(value, 250, type) + QStringLiteral(", 1)")}));
+    QVERIFY(m_db.gateway().openQueryLines(query,
+                                          {QStringLiteral("select HINWEIS from ~SPOOLEX where HINWEIS = ") +
+                                           sqlStringLiteral(value, 250, type)}));
+    QVERIFY(!query.eof());
+    QCOMPARE(query.value(QStringLiteral("HINWEIS")).toString(), stored);
+    QVERIFY(!query.next());
+    QVERIFY2(m_db.dialogs().messages().isEmpty(), qPrintable(m_db.dialogs().messageTexts().join(u'|')));
 }
 
 void TestSqlGateway::eventGuard()

@@ -91,13 +91,19 @@ void TestSqlLiterals::stringLiteral_data()
     QTest::addColumn<DatabaseType>("type");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("apostrophe becomes acute accent") << "O'Brien" << 0 << DatabaseType::MSSQL << "'O´Brien'";
-    QTest::newRow("apostrophe, MySQL") << "O'Brien" << 0 << DatabaseType::MySQL << "'O´Brien'";
-    QTest::newRow("rich text keeps apostrophes doubled")
+    // An apostrophe is kept (doubled), so the value still matches the key it names.
+    QTest::newRow("apostrophe doubled") << "O'Brien" << 0 << DatabaseType::MSSQL << "'O''Brien'";
+    QTest::newRow("apostrophe, MySQL") << "O'Brien" << 0 << DatabaseType::MySQL << "'O''Brien'";
+    QTest::newRow("apostrophe, SQLite") << "O'Brien" << 0 << DatabaseType::SQLite << "'O''Brien'";
+    QTest::newRow("acute accent is no apostrophe") << "O´Brien" << 0 << DatabaseType::MSSQL << "'O´Brien'";
+    QTest::newRow("rich text, same rule")
         << "{\\rtf1 it's}" << 0 << DatabaseType::MSSQL << "'{\\rtf1 it''s}'";
     QTest::newRow("rich text, MySQL") << "{\\rtf1 it's}" << 0 << DatabaseType::MySQL << "'{\\\\rtf1 it''s}'";
-    QTest::newRow("RTF in upper case is no rich text")
-        << "{\\RTF1 it's}" << 0 << DatabaseType::MSSQL << "'{\\RTF1 it´s}'";
+    // MySQL would read \' as an escaped apostrophe that does not end the literal.
+    QTest::newRow("backslash before apostrophe, MySQL")
+        << "a\\'; x" << 0 << DatabaseType::MySQL << "'a\\\\''; x'";
+    QTest::newRow("backslash before apostrophe, SQL Server")
+        << "a\\'; x" << 0 << DatabaseType::MSSQL << "'a\\''; x'";
     QTest::newRow("backslash, MySQL") << "C:\\Temp" << 0 << DatabaseType::MySQL << "'C:\\\\Temp'";
     QTest::newRow("backslash, SQL Server") << "C:\\Temp" << 0 << DatabaseType::MSSQL << "'C:\\Temp'";
     QTest::newRow("backslash, SQLite") << "C:\\Temp" << 0 << DatabaseType::SQLite << "'C:\\Temp'";
@@ -111,6 +117,29 @@ void TestSqlLiterals::stringLiteral_data()
     QTest::newRow("300 characters, at most 250")
         << QString(300, u'x') << 250 << DatabaseType::MSSQL << "'" + QString(250, u'x') + "'";
     QTest::newRow("negative maximum means no limit") << "abcdef" << -1 << DatabaseType::MSSQL << "'abcdef'";
+
+    // Characters no column can hold and the clients stop at: dropped, for every type.
+    const QString nul(QChar(u'\0'));
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    const QString pair = high + low; // U+1F600
+    QTest::newRow("NUL dropped") << "A" + nul + "B" << 0 << DatabaseType::MySQL << "'AB'";
+    QTest::newRow("NUL dropped, SQLite") << "A" + nul + "B" << 0 << DatabaseType::SQLite << "'AB'";
+    QTest::newRow("NUL dropped, SQL Server") << "A" + nul + "B" << 0 << DatabaseType::MSSQL << "'AB'";
+    QTest::newRow("unpaired high surrogate dropped")
+        << "A" + high + "B" << 0 << DatabaseType::MySQL << "'AB'";
+    QTest::newRow("unpaired low surrogate dropped") << "A" + low + "B" << 0 << DatabaseType::SQLite << "'AB'";
+    QTest::newRow("reversed pair dropped") << "A" + low + high + "B" << 0 << DatabaseType::MySQL << "'AB'";
+    QTest::newRow("surrogate pair kept")
+        << "A" + pair + "B" << 0 << DatabaseType::MySQL << "'A" + pair + "B'";
+    QTest::newRow("high surrogate at the end dropped") << "AB" + high << 0 << DatabaseType::MSSQL << "'AB'";
+    QTest::newRow("cut never splits a pair") << "A" + pair << 2 << DatabaseType::MySQL << "'A'";
+    // Other control characters stand raw inside a literal.
+    QTest::newRow("inner control characters kept") << QStringLiteral("a\tb\x01"
+                                                                     "c\x1a\x1b\x7f\u0085d")
+                                                   << 0 << DatabaseType::MySQL
+                                                   << QStringLiteral("'a\tb\x01"
+                                                                     "c\x1a\x1b\x7f\u0085d'");
 }
 
 void TestSqlLiterals::stringLiteral()
