@@ -64,6 +64,33 @@ bool splitPort(const QString &server, QString *host, QString *port)
     return true;
 }
 
+// A server name that carries further connection pieces the way the product's own connection
+// string lets it: "host;PORT=3307" gives SERVER=host and PORT=3307 there, because the value is
+// inserted as it is. Splits such a name into the host and its "KEY=VALUE" pieces. False (and
+// nothing split) unless every piece after the host has that form with a plain key; a name with
+// a ";" that is no such list stays one value.
+bool splitServerPieces(const QString &server, QString *host, QStringList *pieces)
+{
+    if (!server.contains(u';'))
+        return false;
+    static const QRegularExpression keyValue(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9_ ]*?)\\s*=(.*)$"));
+    const QStringList parts = server.split(u';');
+    QStringList result;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        if (parts.at(i).trimmed().isEmpty())
+            continue; // "host;PORT=3307;" ends in a separator
+        const QRegularExpressionMatch match = keyValue.match(parts.at(i));
+        if (!match.hasMatch())
+            return false;
+        result << match.captured(1) + u'=' + odbcValue(match.captured(2).trimmed());
+    }
+    if (parts.first().trimmed().isEmpty() || result.isEmpty())
+        return false;
+    *host = parts.first().trimmed();
+    *pieces = result;
+    return true;
+}
+
 } // namespace
 
 QString odbcValue(const QString &value)
@@ -109,8 +136,14 @@ QString odbcConnectionString(const ConnectionSettings &s, MySqlVariant variant)
             pieces << piece(QStringLiteral("UID"), s.user) << piece(QStringLiteral("PWD"), s.password);
         if (!s.databaseName.isEmpty())
             pieces << piece(QStringLiteral("DATABASE"), s.databaseName);
-        if (!s.serverName.isEmpty())
-            pieces << piece(QStringLiteral("SERVER"), s.serverName);
+        if (!s.serverName.isEmpty()) {
+            QString host;
+            QStringList serverPieces;
+            if (splitServerPieces(s.serverName, &host, &serverPieces))
+                pieces << piece(QStringLiteral("SERVER"), host) << serverPieces;
+            else
+                pieces << piece(QStringLiteral("SERVER"), s.serverName);
+        }
         return pieces.join(u';');
     }
     if (s.type != DatabaseType::MySQL)
@@ -126,10 +159,15 @@ QString odbcConnectionString(const ConnectionSettings &s, MySqlVariant variant)
     if (!s.serverName.isEmpty()) {
         QString host;
         QString port;
-        if (splitPort(s.serverName, &host, &port))
+        QStringList serverPieces;
+        if (splitServerPieces(s.serverName, &host, &serverPieces)) {
+            // "host:port;KEY=VALUE" is not split twice: the host part goes in as written.
+            pieces << piece(QStringLiteral("SERVER"), host) << serverPieces;
+        } else if (splitPort(s.serverName, &host, &port)) {
             pieces << piece(QStringLiteral("SERVER"), host) << piece(QStringLiteral("PORT"), port);
-        else
+        } else {
             pieces << piece(QStringLiteral("SERVER"), s.serverName);
+        }
     }
     if (!s.databaseName.isEmpty())
         pieces << piece(QStringLiteral("DATABASE"), s.databaseName);

@@ -22,7 +22,9 @@ QString productConnectionString(const ConnectionSettings &settings, MySqlVariant
 
 // The same connection as an ODBC connection string, the form the ODBC driver manager takes.
 // Values that would break the string (";", braces, blanks at the ends) are put in braces.
-// A MySQL server name "host:port" or "host,port" gives SERVER and PORT. No trailing ";".
+// A server name that carries further pieces as the product's string allows ("host;PORT=3307",
+// any "KEY=VALUE" after the host) gives SERVER=host followed by those pieces, in both types; a
+// MySQL server name "host:port" or "host,port" gives SERVER and PORT. No trailing ";".
 // Empty for types not reached through ODBC.
 QString odbcConnectionString(const ConnectionSettings &settings, MySqlVariant variant);
 

@@ -109,6 +109,33 @@ void TestConnectionStrings::strings_data()
         << settings(my, true, "u", "p", "k", "127.0.0.1:3307") << driver
         << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1:3307;DATABASE=k;USER=u;PASSWORD=p;OPTION=3;"
         << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=3307;DATABASE=k;USER=u;PASSWORD=p;OPTION=3";
+    QTest::newRow("MySQL driver, server with comma and port")
+        << settings(my, true, "u", "p", "k", "db01,3307") << driver
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=db01,3307;DATABASE=k;USER=u;PASSWORD=p;OPTION=3;"
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=db01;PORT=3307;DATABASE=k;USER=u;PASSWORD=p;OPTION=3";
+    // A stored configuration passes the port as a further piece of the product's string.
+    QTest::newRow("MySQL driver, port as a further piece")
+        << settings(my, true, "u", "p", "k", "127.0.0.1;PORT=3307") << driver
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=3307;DATABASE=k;USER=u;PASSWORD=p;OPTION=3;"
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=3307;DATABASE=k;USER=u;PASSWORD=p;OPTION=3";
+    QTest::newRow("MySQL driver, further pieces with blanks and a closing ;")
+        << settings(my, true, "u", "p", "k", "db01; port = 3307;") << driver
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=db01; port = 3307;;DATABASE=k;USER=u;PASSWORD=p;OPTION=3;"
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=db01;port=3307;DATABASE=k;USER=u;PASSWORD=p;OPTION=3";
+    QTest::newRow("MySQL driver, two further pieces")
+        << settings(my, true, "u", "p", "k", "db01;PORT=3307;SSLMODE=DISABLED") << driver
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=db01;PORT=3307;SSLMODE=DISABLED;DATABASE=k;USER=u;"
+           "PASSWORD=p;OPTION=3;"
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=db01;PORT=3307;SSLMODE=DISABLED;DATABASE=k;USER=u;"
+           "PASSWORD=p;OPTION=3";
+    QTest::newRow("MySQL driver, a ; that starts no piece stays in the value")
+        << settings(my, true, "u", "p", "k", "db;01") << driver
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=db;01;DATABASE=k;USER=u;PASSWORD=p;OPTION=3;"
+        << "DRIVER={MySQL ODBC 3.51 Driver};SERVER={db;01};DATABASE=k;USER=u;PASSWORD=p;OPTION=3";
+    QTest::newRow("SQL Server, port as a further piece")
+        << settings(ms, true, "sa", "pw", "K", "sql01;PORT=1433") << dsn
+        << kMsSqlHead + "User ID=sa;Password=pw;database=K;Server=sql01;PORT=1433;"
+        << "DRIVER={FreeTDS};Language=German;UID=sa;PWD=pw;DATABASE=K;SERVER=sql01;PORT=1433";
     QTest::newRow("MySQL driver, IPv6 address stays whole")
         << settings(my, true, "u", "p", "k", "::1") << driver
         << "DRIVER={MySQL ODBC 3.51 Driver};SERVER=::1;DATABASE=k;USER=u;PASSWORD=p;OPTION=3;"

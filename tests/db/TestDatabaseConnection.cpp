@@ -89,6 +89,8 @@ private slots:
 
     void mariaDbThroughDataSource();
     void mariaDbFallsBackToDriver();
+    void mariaDbServerWithPort_data();
+    void mariaDbServerWithPort();
     void mariaDbWrongPassword();
     void passwordWithSemicolon_data();
     void passwordWithSemicolon();
@@ -221,6 +223,31 @@ void TestDatabaseConnection::mariaDbFallsBackToDriver()
                      "Bemerkung=Gr\xF6\xDF"
                      "e\r\nMySQLConncetionVariante=1\r\n");
     QCOMPARE(readAll(m_iniPath), expected);
+}
+
+void TestDatabaseConnection::mariaDbServerWithPort_data()
+{
+    // The test server listens on its own port, so only a server name whose port arrives connects.
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("host:port") << ":";
+    QTest::newRow("host;PORT=port") << ";PORT=";
+}
+
+void TestDatabaseConnection::mariaDbServerWithPort()
+{
+    QFETCH(QString, separator);
+    SPOOLEX_NEED_MARIADB();
+    ConnectionSettings s = mariaDb();
+    s.displayName = QStringLiteral("KeineSolcheDSN");
+    s.serverName =
+        TestEnv::value("SPOOLEX_TEST_MYSQL_HOST") + separator + TestEnv::value("SPOOLEX_TEST_MYSQL_PORT");
+    ScriptedDialogs dialogs;
+    DatabaseConnection connection(s, m_iniPath);
+    QVERIFY2(connection.open(dialogs), qPrintable(connection.lastError()));
+    QCOMPARE(connection.mySqlVariant(), MySqlVariant::Driver);
+    QVERIFY(connection.productConnectionString().contains(QStringLiteral("SERVER=") + s.serverName + u';'));
+    QCOMPARE(selectOne(connection.database()), 1);
+    QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messageTexts().join(u'|')));
 }
 
 void TestDatabaseConnection::mariaDbWrongPassword()
