@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -27,6 +28,23 @@ QString collapsePairs(const QString &text, QChar separator)
 
 namespace FolderPlaceholders {
 
+QString cleanName(const QString &value)
+{
+    QString result = value;
+    for (QChar &c : result) {
+        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    bool onlyDots = !result.isEmpty();
+    for (QChar c : result) {
+        if (c != u'.')
+            onlyDots = false;
+    }
+    if (onlyDots)
+        result = QStringLiteral("_");
+    return result;
+}
+
 QString fill(const QString &folderTemplate, const FolderPlaceholderValues &values)
 {
     QString result = folderTemplate;
@@ -36,8 +54,24 @@ QString fill(const QString &folderTemplate, const FolderPlaceholderValues &value
         {"{FILIALE}", &values.branch},   {"{ARTNR}", &values.articleNumber},
     };
     for (const auto &[placeholder, value] : order)
-        result.replace(QLatin1String(placeholder), *value, Qt::CaseInsensitive);
+        result.replace(QLatin1String(placeholder), cleanName(*value), Qt::CaseInsensitive);
     return collapseSeparators(result);
+}
+
+QString fixedParent(const QString &folderTemplate)
+{
+    qsizetype firstPlaceholder = folderTemplate.size();
+    for (const char *placeholder :
+         {"{KONTAKT}", "{AUFTRNR}", "{NR}", "{VANAME}", "{VAORT}", "{STATUS}", "{FILIALE}", "{ARTNR}"}) {
+        const qsizetype at = folderTemplate.indexOf(QLatin1String(placeholder), 0, Qt::CaseInsensitive);
+        if (at >= 0 && at < firstPlaceholder)
+            firstPlaceholder = at;
+    }
+    const QString fixed = collapseSeparators(folderTemplate.left(firstPlaceholder));
+    const qsizetype cut = std::max(fixed.lastIndexOf(u'/'), fixed.lastIndexOf(QDir::separator()));
+    if (cut < 0)
+        return QString();
+    return fixed.left(cut);
 }
 
 QString collapseSeparators(const QString &path)

@@ -7,28 +7,23 @@ namespace InspectionSlipPdfName {
 
 QString cleanInventoryNumber(const QString &inventoryNumber)
 {
-    if (inventoryNumber.size() >= 2)
-        return removeSpecialChars(inventoryNumber);
     // The cleaning leaves texts under two characters alone; two neutral characters in front make
     // it treat this one like any other (a ":" in third place is no drive letter).
-    return removeSpecialChars(QStringLiteral("__") + inventoryNumber).mid(2);
+    QString result = inventoryNumber.size() >= 2
+                         ? removeSpecialChars(inventoryNumber)
+                         : removeSpecialChars(QStringLiteral("__") + inventoryNumber).mid(2);
+    // It keeps backslashes (it is meant for whole paths) and most control characters; in a file
+    // name they would add a folder level or make the name unusable.
+    for (QChar &c : result) {
+        if (c == u'\\' || c.unicode() < 0x20)
+            c = u'_';
+    }
+    return result;
 }
 
 QString articleFolderName(const QString &articleNumber)
 {
-    QString result = articleNumber;
-    for (QChar &c : result) {
-        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
-            c = u'_';
-    }
-    bool onlyDots = !result.isEmpty();
-    for (QChar c : result) {
-        if (c != u'.')
-            onlyDots = false;
-    }
-    if (onlyDots)
-        result = QStringLiteral("_");
-    return result;
+    return FolderPlaceholders::cleanName(articleNumber);
 }
 
 QString path(const QString &documentFolder, const QString &articleNumber, const QString &inventoryNumber,

@@ -12,14 +12,15 @@
 // document list (MARTBILD.DATEINAME) records.
 namespace InspectionSlipPdfName {
 
-// The inventory number made fit for a file name (see removeSpecialChars). A single character is
-// cleaned the same way a longer text is, so "/" or "." cannot become the name.
+// The inventory number made fit for a file name (see removeSpecialChars), with backslashes and
+// control characters also turned into "_". A single character is cleaned the same way a longer
+// text is, so "/", "\" or "." cannot become the name.
 QString cleanInventoryNumber(const QString &inventoryNumber);
 
-// The article number as a folder name: characters that cannot stand in a folder name or would
-// lead out of the document folder ("\", "/", ":", "*", "?", "\"", "<", ">", "|", control
-// characters) become "_", and a name of only dots becomes "_". Ordinary article numbers are
-// unchanged.
+// The article number as a folder name (FolderPlaceholders::cleanName): characters that cannot
+// stand in a folder name or would lead out of the document folder ("\", "/", ":", "*", "?", "\"",
+// "<", ">", "|", control characters) become "_", and a name of only dots becomes "_". Ordinary
+// article numbers are unchanged.
 QString articleFolderName(const QString &articleNumber);
 
 // folder + sep + article + sep + cleaned inventory number + " dd-MM-yyyy-" + "hh-mm-ss" + ".pdf",

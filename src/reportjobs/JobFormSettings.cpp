@@ -23,16 +23,26 @@ JobFormSettings JobFormSettings::read(JobContext &context, SqlQuery &query, int 
     return settings;
 }
 
-bool JobFormSettings::parseCopies(const QString &text, int &copies)
+namespace {
+
+bool parseWholeNumber(const QString &text, int &value)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
-        copies = 0;
+        value = 0;
         return true;
     }
     bool ok = false;
-    const int value = trimmed.toInt(&ok);
-    if (!ok)
+    value = trimmed.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+bool JobFormSettings::parseCopies(const QString &text, int &copies)
+{
+    int value = 0;
+    if (!parseWholeNumber(text, value) || value < minimumCopies || value > maximumCopies)
         return false;
     copies = value;
     return true;
@@ -40,8 +50,14 @@ bool JobFormSettings::parseCopies(const QString &text, int &copies)
 
 QString JobFormSettings::invalidCopiesNote(const QString &text, int kind, const QString &department)
 {
-    return QStringLiteral("Die Anzahl Kopien \"%1\" (%2) ist keine ganze Zahl!")
-        .arg(text, DepartmentFormSettings::variant(kind, department));
+    const QString variant = DepartmentFormSettings::variant(kind, department);
+    int value = 0;
+    if (!parseWholeNumber(text, value))
+        return QStringLiteral("Die Anzahl Kopien \"%1\" (%2) ist keine ganze Zahl!").arg(text, variant);
+    return QStringLiteral("Die Anzahl Kopien \"%1\" (%2) liegt nicht zwischen %3 und %4!")
+        .arg(text, variant)
+        .arg(minimumCopies)
+        .arg(maximumCopies);
 }
 
 QString JobFormSettings::noFormNote(int kind, const QString &department)

@@ -18,9 +18,16 @@ struct JobFormSettings
     // above). The booleans are read only for kinds that have them (1 to 6). Gateway errors pass on.
     static JobFormSettings read(JobContext &context, SqlQuery &query, int kind, const QString &department);
 
-    // The number of copies: an empty text gives 0. False when the text is not a whole number.
+    // The range the settings page offers. A stored value outside it was written by something
+    // else (another program, a hand edit) and is refused rather than printed thousands of times.
+    static constexpr int minimumCopies = 0;
+    static constexpr int maximumCopies = 9;
+
+    // The number of copies: an empty text gives 0. False when the text is not a whole number from
+    // minimumCopies to maximumCopies (`copies` is then left as it was).
     static bool parseCopies(const QString &text, int &copies);
-    // The operator's note for a copies text that is not a whole number.
+    // The operator's note for a copies text that parseCopies refused: not a whole number, or
+    // outside the range.
     static QString invalidCopiesNote(const QString &text, int kind, const QString &department);
     // The operator's note for a kind whose form setting is empty.
     static QString noFormNote(int kind, const QString &department);

@@ -16,6 +16,11 @@
 
 LabelPrinter::LabelPrinter(int kind) : m_kind(kind) {}
 
+QString LabelPrinter::articleNotFoundNote(const QString &inventoryNumber)
+{
+    return QStringLiteral("Einzelartikel \"%1\" nicht gefunden!").arg(inventoryNumber);
+}
+
 bool LabelPrinter::print(const PrintJob &job, JobContext &context, QString &lastErrorMessage)
 {
     if (!context.params.departmentExists(job.department)) {
@@ -29,6 +34,12 @@ bool LabelPrinter::print(const PrintJob &job, JobContext &context, QString &last
     const QString groupColumn = context.config.topGroupColumn.isEmpty() ? ReportQueries::topGroupColumn(0)
                                                                         : context.config.topGroupColumn;
     ReportQueries::openArticleForLabel(context.gateway, article, job.inventoryNumber, groupColumn);
+    if (!article.isOpen() || article.eof()) {
+        // A label without its article would print the template's fixed parts only and count as
+        // printed.
+        lastErrorMessage = articleNotFoundNote(job.inventoryNumber);
+        return false;
+    }
 
     const JobFormSettings settings =
         JobFormSettings::read(context, context.query(QStringLiteral("qrySklave")), m_kind, job.department);

@@ -5,7 +5,6 @@
 #include "jobs/JobKind.h"
 #include "jobs/PrintJob.h"
 #include "platform/Clock.h"
-#include "platform/EnsureFolder.h"
 #include "report/MemoryDataSet.h"
 #include "report/SqlQueryDataSet.h"
 #include "reportjobs/FolderPlaceholders.h"
@@ -18,6 +17,7 @@
 #include "sql/SqlGateway.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 OrderSlipTemplateRenderer::OrderSlipTemplateRenderer(int kind) : m_kind(kind) {}
 
@@ -38,10 +38,28 @@ QString OrderSlipTemplateRenderer::rowDataSetName(int kind)
                                                : QStringLiteral("Packstueck");
 }
 
-QString OrderSlipTemplateRenderer::documentFolder(const OrderSlipData &order, JobContext &context)
+QString OrderSlipTemplateRenderer::storedDocumentFolder(JobContext &context)
 {
-    const QString stored =
-        context.params.readParamText(QStringLiteral("DOKUMENTE"), QStringLiteral("ORDNER_AUFTR"), QString());
+    // The value comes from a fixed-length column: its padding is no part of the folder's name.
+    return context.params
+        .readParamText(QStringLiteral("DOKUMENTE"), QStringLiteral("ORDNER_AUFTR"), QString())
+        .trimmed();
+}
+
+bool OrderSlipTemplateRenderer::prepareDocumentFolder(const QString &folder, const QString &folderTemplate)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    // Only what the order's values name is created: the fixed part must be there already (an
+    // unmounted share must not turn into a local folder).
+    const QString parent = FolderPlaceholders::fixedParent(folderTemplate);
+    if (!parent.isEmpty() && !QFileInfo(parent).isDir())
+        return false;
+    return QDir().mkpath(folder);
+}
+
+QString OrderSlipTemplateRenderer::documentFolder(const OrderSlipData &order, const QString &stored)
+{
     FolderPlaceholderValues values;
     values.contact = order.addressShortName;
     values.orderNumber = QString::number(order.orderNumber);
@@ -49,8 +67,7 @@ QString OrderSlipTemplateRenderer::documentFolder(const OrderSlipData &order, Jo
     values.eventPlace = order.eventPlace;
     values.statusText = order.statusText;
     values.branch = order.branch;
-    // The value comes from a fixed-length column: its padding is no part of the folder's name.
-    return FolderPlaceholders::fill(stored.trimmed(), values);
+    return FolderPlaceholders::fill(stored, values);
 }
 
 QString OrderSlipTemplateRenderer::pdfFileName(int kind, int id, const QDateTime &at)
@@ -78,13 +95,14 @@ bool OrderSlipTemplateRenderer::render(const PrintJob &job, const OrderSlipData 
     const QDateTime now = context.clock.now();
     TemplateOutput::Request request;
     if (settings.createPdf) {
-        const QString folder = documentFolder(order, context);
+        const QString stored = storedDocumentFolder(context);
+        const QString folder = documentFolder(order, stored);
         if (folder.isEmpty()) {
             lastErrorMessage = QStringLiteral("Für das PDF-Dokument ist kein Dokumenten-Ordner eingestellt "
                                               "(TARPARAM DOKUMENTE/ORDNER_AUFTR)!");
             return false;
         }
-        if (!ensureFolder(folder, context.dialogs)) {
+        if (!prepareDocumentFolder(folder, stored)) {
             lastErrorMessage =
                 QStringLiteral("Das Verzeichnis \"%1\" für das PDF-Dokument konnte nicht angelegt werden!")
                     .arg(folder);

@@ -29,8 +29,14 @@ public:
     static std::unique_ptr<ReportDataSet> orderDataSet(const OrderSlipData &order);
     // "Ladefahrzeug" (kind 4) or "Packstueck" (kind 5).
     static QString rowDataSetName(int kind);
-    // The order's document folder with its placeholders filled.
-    static QString documentFolder(const OrderSlipData &order, JobContext &context);
+    // The order's document folder template as stored (TARPARAM DOKUMENTE / ORDNER_AUFTR).
+    static QString storedDocumentFolder(JobContext &context);
+    // The stored template with the order's values for its placeholders (cleaned, see
+    // FolderPlaceholders::fill).
+    static QString documentFolder(const OrderSlipData &order, const QString &stored);
+    // Makes `folder` exist: all missing levels below the template's fixed part are created, the
+    // fixed part itself must exist. False when that is not possible.
+    static bool prepareDocumentFolder(const QString &folder, const QString &folderTemplate);
     // "Fahrzeug-Ladeschein 31 10-12-2024-15-42-07.pdf" / "Packzettel 41 ...".
     static QString pdfFileName(int kind, int id, const QDateTime &at);
 

@@ -19,6 +19,10 @@ private slots:
     void placeholders_data();
     void placeholders();
     void placeholderOrderFillsLaterOnes();
+    void placeholderValuesCleaned_data();
+    void placeholderValuesCleaned();
+    void fixedParent_data();
+    void fixedParent();
     void pdfName_data();
     void pdfName();
     void formFolders();
@@ -75,6 +79,69 @@ void TestReportJobNames::placeholderOrderFillsLaterOnes()
     QCOMPARE(FolderPlaceholders::fill(QStringLiteral("{ARTNR}"), values), QStringLiteral("{KONTAKT}"));
 }
 
+void TestReportJobNames::placeholderValuesCleaned_data()
+{
+    // Order data stands in one name each: it can neither leave the template's folder nor add
+    // levels of its own.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ordinary") << "Müller GmbH & Co. KG"
+                              << "/dok/Müller GmbH & Co. KG/x";
+    QTest::newRow("slash") << "A/B"
+                           << "/dok/A_B/x";
+    QTest::newRow("backslash") << "A\\B"
+                               << "/dok/A_B/x";
+    QTest::newRow("parent folder") << ".."
+                                   << "/dok/_/x";
+    QTest::newRow("this folder") << "."
+                                 << "/dok/_/x";
+    QTest::newRow("parent of the parent") << "../.."
+                                          << "/dok/.._../x";
+    QTest::newRow("absolute path") << "/etc/passwd"
+                                   << "/dok/_etc_passwd/x";
+    QTest::newRow("drive and share") << "C:\\\\srv"
+                                     << "/dok/C___srv/x";
+    QTest::newRow("reserved characters") << "a*b?c\"d<e>f|g"
+                                         << "/dok/a_b_c_d_e_f_g/x";
+    QTest::newRow("control characters") << QStringLiteral("a\tb\nc") << "/dok/a_b_c/x";
+    QTest::newRow("empty removes the level") << ""
+                                             << "/dok/x";
+}
+
+void TestReportJobNames::placeholderValuesCleaned()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    FolderPlaceholderValues values;
+    values.contact = value;
+    values.eventName = value;
+    QCOMPARE(FolderPlaceholders::fill(QStringLiteral("/dok/{KONTAKT}/x"), values), expected);
+    QCOMPARE(FolderPlaceholders::fill(QStringLiteral("/dok/{VANAME}/x"), values), expected);
+}
+
+void TestReportJobNames::fixedParent_data()
+{
+    QTest::addColumn<QString>("folderTemplate");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("placeholder as a level") << "/srv/dok/{KONTAKT}/{AUFTRNR}"
+                                            << "/srv/dok";
+    QTest::newRow("placeholder inside a name") << "/srv/dok/Auftrag {nr}"
+                                               << "/srv/dok";
+    QTest::newRow("no placeholder: the parent") << "/srv/dok/auftraege"
+                                                << "/srv/dok";
+    QTest::newRow("doubled separators collapse") << "/srv//dok//{FILIALE}"
+                                                 << "/srv/dok";
+    QTest::newRow("no separator before the placeholder") << "{KONTAKT}/x"
+                                                         << "";
+}
+
+void TestReportJobNames::fixedParent()
+{
+    QFETCH(QString, folderTemplate);
+    QFETCH(QString, expected);
+    QCOMPARE(FolderPlaceholders::fixedParent(folderTemplate), expected);
+}
+
 void TestReportJobNames::pdfName_data()
 {
     QTest::addColumn<QString>("folder");
@@ -105,6 +172,10 @@ void TestReportJobNames::pdfName_data()
         << QStringLiteral("D:\\Dok") << QStringLiteral("..") << QStringLiteral("X1")
         << QStringLiteral("D:\\Dok\\_\\X1 10-12-2024-15-42-07.pdf")
         << QStringLiteral("X1 10-12-2024-15-42-07.pdf");
+    QTest::newRow("inventory number with backslash and control characters")
+        << QStringLiteral("D:\\Dok") << QStringLiteral("A") << QStringLiteral("..\\x\ty")
+        << QStringLiteral("D:\\Dok\\A\\_x_y 10-12-2024-15-42-07.pdf")
+        << QStringLiteral("_x_y 10-12-2024-15-42-07.pdf");
     QTest::newRow("article number with separators")
         << QStringLiteral("D:\\Dok") << QStringLiteral("A/1\\2") << QStringLiteral("X1")
         << QStringLiteral("D:\\Dok\\A_1_2\\X1 10-12-2024-15-42-07.pdf")

@@ -36,6 +36,9 @@ private slots:
     void labelsPerKind();
     void labelFailures_data();
     void labelFailures();
+    void labelRefusesForbiddenValue();
+    void hostileQueueValues_data();
+    void hostileQueueValues();
     void inspectionSlipPdfAndLinks();
     void inspectionSlipLinkSwitches_data();
     void inspectionSlipLinkSwitches();
@@ -45,6 +48,9 @@ private slots:
     void orderSlips_data();
     void orderSlips();
     void orderSlipWithoutForm();
+    void orderSlipFolderFromOrderData_data();
+    void orderSlipFolderFromOrderData();
+    void orderSlipDocumentFolderMissing();
     void jobLoop();
     void databaseErrorPassesOn();
 
@@ -248,6 +254,23 @@ void TestReportJobPrinting::labelFailures_data()
                                          << "Etikett.fr3"
                                          << "zwei"
                                          << "Die Anzahl Kopien \"zwei\" (7LAGER) ist keine ganze Zahl!";
+    // The settings page offers 0 to 9; anything else was stored by someone else.
+    QTest::newRow("copies above 9") << "LAGER"
+                                    << "raw"
+                                    << "Etikett.fr3"
+                                    << "10"
+                                    << "Die Anzahl Kopien \"10\" (7LAGER) liegt nicht zwischen 0 und 9!";
+    QTest::newRow("copies below 0") << "LAGER"
+                                    << "raw"
+                                    << "Etikett.fr3"
+                                    << "-1"
+                                    << "Die Anzahl Kopien \"-1\" (7LAGER) liegt nicht zwischen 0 und 9!";
+    QTest::newRow("copies beyond any int")
+        << "LAGER"
+        << "raw"
+        << "Etikett.fr3"
+        << "99999999999"
+        << "Die Anzahl Kopien \"99999999999\" (7LAGER) ist keine ganze Zahl!";
 }
 
 void TestReportJobPrinting::labelFailures()
@@ -273,6 +296,90 @@ void TestReportJobPrinting::labelFailures()
     QVERIFY(jobs.isEmpty());
     QVERIFY(m_fx.db().dialogs().messages().isEmpty());
     QVERIFY(!m_fx.db().queries().query(QStringLiteral("qryArtikel")).isOpen());
+}
+
+void TestReportJobPrinting::labelRefusesForbiddenValue()
+{
+    // The forbidden text inside the job's value: the article query is refused as a whole (never
+    // run without its WHERE line, which would label every article), and nothing is printed.
+    m_fx.setSetting(7, QStringLiteral("LAGER"), Settings::printer, rawQueue());
+    m_fx.setSetting(7, QStringLiteral("LAGER"), Settings::form, QStringLiteral("Etikett.fr3"));
+    LabelPrinter labels(JobKind::BarcodeLabel);
+    QString note;
+    const QStringList before = PrintedOutput::files(rawDir(), QStringLiteral("job_*.prn"));
+    QVERIFY_THROWS_EXCEPTION(
+        SilentAbort, labels.print(labelJob(7, QStringLiteral("X' DROP DATA --")), m_fx.context(), note));
+    QVERIFY(PrintedOutput::waitForQueue(rawQueue()));
+    QVERIFY(PrintedOutput::newFiles(rawDir(), QStringLiteral("job_*.prn"), before).isEmpty());
+    const QStringList messages = m_fx.db().dialogs().messageTexts();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("Unzulässige Anweisung \"select MARTEINZ.LFDNR")) &&
+                 messages.first().contains(QStringLiteral("where MARTEINZ.INVENTARNR='X'' DROP DATA --'\"")),
+             qPrintable(messages.first()));
+    QVERIFY(!m_fx.db().queries().query(QStringLiteral("qryArtikel")).isOpen());
+    QCOMPARE(m_fx.db().dialogs().busyDepth(), 0);
+}
+
+void TestReportJobPrinting::hostileQueueValues_data()
+{
+    QTest::addColumn<QString>("inventory");
+    QTest::addColumn<int>("expectedStatus");
+    QTest::addColumn<QString>("expectedNote");
+
+    const QString nul(QChar(u'\0'));
+    const QString lone(QChar(0xD800));
+    QTest::newRow("apostrophe finds its article") << "O'Brien" << 1 << "";
+    QTest::newRow("no such article") << "INV 9999" << 2 << "Einzelartikel \"INV 9999\" nicht gefunden!";
+    QTest::newRow("empty inventory number") << "" << 2 << "Einzelartikel \"\" nicht gefunden!";
+    // The literal drops what no column can hold, in the query and in the note alike.
+    QTest::newRow("NUL and an unpaired surrogate") << "INV" + nul + " 4711.2" + lone << 1 << "";
+    QTest::newRow("NUL in a number without article")
+        << "X" + nul + "1" + lone << 2 << "Einzelartikel \"X1\" nicht gefunden!";
+    QTest::newRow("control characters") << QStringLiteral("A\x01\x1b\tB") << 2
+                                        << QStringLiteral("Einzelartikel \"A\x01\x1b\tB\" nicht gefunden!");
+    QTest::newRow("statement text in the value")
+        << "1' OR '1'='1" << 2 << "Einzelartikel \"1' OR '1'='1\" nicht gefunden!";
+    QTest::newRow("backslash before apostrophe")
+        << "\\'; --" << 2 << "Einzelartikel \"\\'; --\" nicht gefunden!";
+    // The note is cut to its column.
+    const QString note =
+        QStringLiteral("Einzelartikel \"") + QString(300, u'9') + QStringLiteral("\" nicht gefunden!");
+    QTest::newRow("longer than the note column") << QString(300, u'9') << 2 << note.left(250);
+}
+
+void TestReportJobPrinting::hostileQueueValues()
+{
+    // A label job whose inventory number comes from another program as it is: the job loop goes
+    // on normally, the job is printed or failed with its note, and never prints the template over
+    // no article.
+    QFETCH(QString, inventory);
+    QFETCH(int, expectedStatus);
+    QFETCH(QString, expectedNote);
+    m_fx.setSetting(7, QStringLiteral("LAGER"), Settings::printer, rawQueue());
+    m_fx.setSetting(7, QStringLiteral("LAGER"), Settings::form, QStringLiteral("Etikett.fr3"));
+    m_fx.settings().deletePrintedJobs = false;
+    QVERIFY(m_fx.db().exec(QStringLiteral("INSERT INTO ~SPOOLEX (PRINTSTATUS, ABTEILUNG, PRINTART, ID) "
+                                          "VALUES (0, 'LAGER', 7, 201)")));
+    PrintJob job = labelJob(7, inventory);
+    job.id = 201;
+
+    JobPrinterRegistry registry;
+    registry.registerStandardPrinters();
+    registerReportJobPrinters(registry);
+    JobProcessor processor;
+    const QStringList before = PrintedOutput::files(rawDir(), QStringLiteral("job_*.prn"));
+    const JobProcessor::Outcome outcome = processor.process({job}, m_fx.context(), registry);
+    QVERIFY(PrintedOutput::waitForQueue(rawQueue()));
+    const int printedFiles = PrintedOutput::newFiles(rawDir(), QStringLiteral("job_*.prn"), before).size();
+    QCOMPARE(printedFiles, expectedStatus == 1 ? 1 : 0);
+    QCOMPARE(outcome.printed, expectedStatus == 1 ? 1 : 0);
+    QCOMPARE(outcome.failed, expectedStatus == 2 ? 1 : 0);
+    QCOMPARE(m_fx.db().scalar(QStringLiteral("SELECT PRINTSTATUS FROM ~SPOOLEX WHERE ID=201")).toInt(),
+             expectedStatus);
+    QCOMPARE(m_fx.db().scalar(QStringLiteral("SELECT HINWEIS FROM ~SPOOLEX WHERE ID=201")).toString(),
+             expectedNote);
+    QVERIFY2(m_fx.db().dialogs().messages().isEmpty(),
+             qPrintable(m_fx.db().dialogs().messageTexts().join(u'|')));
 }
 
 void TestReportJobPrinting::inspectionSlipPdfAndLinks()
@@ -499,6 +606,90 @@ void TestReportJobPrinting::orderSlipWithoutForm()
     QVERIFY(printRaw(*registry.printer(4), job, printed, note).isEmpty());
     QVERIFY(printed);
     QVERIFY(note.isEmpty());
+}
+
+void TestReportJobPrinting::orderSlipFolderFromOrderData_data()
+{
+    QTest::addColumn<QString>("contact");
+    QTest::addColumn<QString>("expectedFolder"); // below the document folder
+    QTest::newRow("ordinary name, two new levels") << "Müller GmbH"
+                                                   << "Müller GmbH/5001";
+    QTest::newRow("slash is no level of its own") << "A/B"
+                                                  << "A_B/5001";
+    QTest::newRow("backslash likewise") << "A\\B"
+                                        << "A_B/5001";
+    QTest::newRow("parent folder") << ".."
+                                   << "_/5001";
+    QTest::newRow("parent of the parent") << "../.."
+                                          << ".._../5001";
+    QTest::newRow("absolute path") << "/etc"
+                                   << "_etc/5001";
+    QTest::newRow("empty contact leaves one level") << ""
+                                                    << "5001";
+}
+
+void TestReportJobPrinting::orderSlipFolderFromOrderData()
+{
+    // The order's values fill a document folder template of two levels: whatever they hold, the
+    // PDF lands below the document folder, and the missing levels are created.
+    QFETCH(QString, contact);
+    QFETCH(QString, expectedFolder);
+    const QString documents = m_fx.tempPath(QStringLiteral("Auftraege"));
+    QVERIFY(QDir().mkpath(documents));
+    m_fx.setDocumentFolder(QStringLiteral("ORDNER_AUFTR"),
+                           documents + QStringLiteral("/{KONTAKT}/{AUFTRNR}"));
+    m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::printer, rawQueue());
+    m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::form, QStringLiteral("Ladeschein.fr3"));
+    m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::keepDocument, QStringLiteral("True"));
+    QString literal = contact;
+    literal.replace(u'\'', QStringLiteral("''"));
+    if (m_fx.db().isMariaDb())
+        literal.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    QVERIFY(m_fx.db().exec(
+        QStringLiteral("UPDATE ~MAUFKO SET ADRKURZNAME='%1' WHERE AUFTRNR=5001").arg(literal)));
+
+    JobPrinterRegistry registry;
+    registry.registerStandardPrinters();
+    registerReportJobPrinters(registry);
+    PrintJob job;
+    job.kind = 4;
+    job.number = 31;
+    job.department = QStringLiteral("LAGER");
+    bool printed = false;
+    QString note;
+    const QStringList jobs = printRaw(*registry.printer(4), job, printed, note);
+    QVERIFY2(printed, qPrintable(note));
+    QCOMPARE(jobs.size(), 1);
+    const QString pdf =
+        documents + u'/' + expectedFolder + QStringLiteral("/Fahrzeug-Ladeschein 31 10-12-2024-15-42-07.pdf");
+    QVERIFY2(QFileInfo::exists(pdf), qPrintable(pdf));
+    QVERIFY(m_fx.db().dialogs().messages().isEmpty());
+}
+
+void TestReportJobPrinting::orderSlipDocumentFolderMissing()
+{
+    // Only the levels the order's values name are created: a document folder that is not there
+    // (an unmounted share) fails the job instead of turning into a local folder.
+    const QString documents = m_fx.tempPath(QStringLiteral("NichtDa"));
+    m_fx.setDocumentFolder(QStringLiteral("ORDNER_AUFTR"), documents + QStringLiteral("/{KONTAKT}"));
+    m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::printer, rawQueue());
+    m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::form, QStringLiteral("Ladeschein.fr3"));
+    m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::keepDocument, QStringLiteral("True"));
+    JobPrinterRegistry registry;
+    registry.registerStandardPrinters();
+    registerReportJobPrinters(registry);
+    PrintJob job;
+    job.kind = 4;
+    job.number = 31;
+    job.department = QStringLiteral("LAGER");
+    bool printed = true;
+    QString note;
+    QVERIFY(printRaw(*registry.printer(4), job, printed, note).isEmpty());
+    QVERIFY(!printed);
+    QCOMPARE(note, QStringLiteral("Das Verzeichnis \"%1/Müller GmbH\" für das PDF-Dokument konnte nicht "
+                                  "angelegt werden!")
+                       .arg(documents));
+    QVERIFY(!QFileInfo::exists(documents));
 }
 
 void TestReportJobPrinting::jobLoop()
