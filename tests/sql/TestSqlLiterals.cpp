@@ -135,11 +135,9 @@ void TestSqlLiterals::stringLiteral_data()
     QTest::newRow("high surrogate at the end dropped") << "AB" + high << 0 << DatabaseType::MSSQL << "'AB'";
     QTest::newRow("cut never splits a pair") << "A" + pair << 2 << DatabaseType::MySQL << "'A'";
     // Other control characters stand raw inside a literal.
-    QTest::newRow("inner control characters kept") << QStringLiteral("a\tb\x01"
-                                                                     "c\x1a\x1b\x7f\u0085d")
-                                                   << 0 << DatabaseType::MySQL
-                                                   << QStringLiteral("'a\tb\x01"
-                                                                     "c\x1a\x1b\x7f\u0085d'");
+    const QString controls = QStringLiteral("a\tb") + QChar(0x01) + QStringLiteral("c\x1a\x1b\x7f\u0085d");
+    QTest::newRow("inner control characters kept")
+        << controls << 0 << DatabaseType::MySQL << "'" + controls + "'";
 }
 
 void TestSqlLiterals::stringLiteral()
