@@ -21,7 +21,7 @@ namespace OdbcBlockFetch {
 namespace {
 
 // How a column is bound and stored; each matches the C type Qt's driver asks for the field type.
-enum class Kind { Int32, UInt32, Int64, UInt64, Double, Date, Time, DateTime, Text, Bytes };
+enum class Kind { Int32, UInt32, Int64, UInt64, Double, Date, Time, DateTime, Text, Utf8Text, Bytes };
 
 // Bound buffers of one fetch call stay below this size (bytes); at most kMaxRowsPerFetch rows.
 constexpr qsizetype kBlockBytes = 512 * 1024;
@@ -54,8 +54,38 @@ public:
         return text;
     }
 
+    // The same for UTF-8 bytes; the last text is compared first, as neighbouring rows often agree.
+    QString takeUtf8(const char *bytes, qsizetype size)
+    {
+        if (size == 0)
+            return QString();
+        if (size == m_lastUtf8.size() && std::memcmp(bytes, m_lastUtf8.constData(), size_t(size)) == 0)
+            return m_lastText;
+        m_lastUtf8 = QByteArray(bytes, size);
+        if (m_full) {
+            m_lastText = QString::fromUtf8(bytes, size);
+            return m_lastText;
+        }
+        const auto found = m_utf8Texts.constFind(m_lastUtf8);
+        if (found != m_utf8Texts.constEnd()) {
+            m_lastText = *found;
+            return m_lastText;
+        }
+        m_lastText = QString::fromUtf8(bytes, size);
+        if (m_utf8Texts.size() >= kMaximumPooled) {
+            m_full = true;
+            m_utf8Texts.clear();
+        } else {
+            m_utf8Texts.insert(m_lastUtf8, m_lastText);
+        }
+        return m_lastText;
+    }
+
 private:
     QHash<QString, QString> m_texts;
+    QHash<QByteArray, QString> m_utf8Texts;
+    QByteArray m_lastUtf8;
+    QString m_lastText;
     bool m_full = false;
 };
 
@@ -76,6 +106,8 @@ struct Column
     std::vector<QString> texts;
     std::vector<QByteArray> bytes;
     std::vector<QDateTime> stamps;
+    TIMESTAMP_STRUCT lastStamp{}; // of the last non-null date-time read
+    bool lastStampValid = false;
     TextPool pool;
 };
 
@@ -88,7 +120,21 @@ SQLHANDLE handleOf(const QVariant &handle)
     return *static_cast<const SQLHANDLE *>(handle.constData());
 }
 
-bool describe(const QSqlField &field, QSql::NumericalPrecisionPolicy precision, Column *column)
+// Whether the driver hands SQL_C_CHAR data over as UTF-8: MariaDB Connector/ODBC names its
+// connection character set as the collation sequence and passes the bytes on unconverted. Its
+// conversion to UTF-16 costs more than everything else of a fetch, so UTF-8 is taken where it is
+// sure; any other answer keeps the driver's UTF-16.
+bool charDataIsUtf8(SQLHANDLE connection)
+{
+    char name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!connection ||
+        !SQL_SUCCEEDED(SQLGetInfoA(connection, SQL_COLLATION_SEQ, name, SQLSMALLINT(sizeof name - 1), &length)))
+        return false;
+    return QByteArray(name).toLower().startsWith("utf8");
+}
+
+bool describe(const QSqlField &field, QSql::NumericalPrecisionPolicy precision, bool utf8, Column *column)
 {
     switch (field.metaType().id()) {
     // 32-bit integers are bound as 64 bits and cut to 32 as the driver does for Qt (a negative
@@ -138,13 +184,14 @@ bool describe(const QSqlField &field, QSql::NumericalPrecisionPolicy precision, 
         column->elementBytes = sizeof(TIMESTAMP_STRUCT);
         return true;
     case QMetaType::QString: {
-        // Room for the declared number of characters even if every one needs a surrogate pair,
-        // and the terminator. Columns without a usable size are left to Qt's reading.
+        // Room for the declared number of characters even if every one needs a surrogate pair
+        // (four bytes in UTF-8), and the terminator. Columns without a usable size are left to Qt's reading.
         if (field.length() <= 0 || field.length() > kMaxTextCharacters)
             return false;
-        column->kind = Kind::Text;
-        column->cType = SQL_C_WCHAR;
-        column->elementBytes = SQLLEN(2 * field.length() + 1) * SQLLEN(sizeof(SQLWCHAR));
+        column->kind = utf8 ? Kind::Utf8Text : Kind::Text;
+        column->cType = utf8 ? SQL_C_CHAR : SQL_C_WCHAR;
+        column->elementBytes = utf8 ? SQLLEN(4 * field.length() + 1)
+                                    : SQLLEN(2 * field.length() + 1) * SQLLEN(sizeof(SQLWCHAR));
         return true;
     }
     case QMetaType::QByteArray:
@@ -237,6 +284,7 @@ protected:
         case Kind::DateTime:
             return null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(c.stamps[row]);
         case Kind::Text:
+        case Kind::Utf8Text:
             return null ? QVariant() : QVariant(c.texts[row]);
         case Kind::Bytes:
             return null ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(c.bytes[row]);
@@ -324,8 +372,16 @@ bool takeBlock(std::vector<Column> &columns, SQLULEN fetched, const std::vector<
                 }
                 TIMESTAMP_STRUCT s{};
                 std::memcpy(&s, element, sizeof s);
+                // Local date-times are costly to build (a time-zone look-up each); columns such as
+                // the date of printing repeat the row before.
+                if (c.lastStampValid && std::memcmp(&s, &c.lastStamp, sizeof s) == 0) {
+                    c.stamps.push_back(c.stamps.back());
+                    break;
+                }
                 c.stamps.emplace_back(QDate(s.year, s.month, s.day),
                                       QTime(s.hour, s.minute, s.second, int(s.fraction / 1000000)));
+                c.lastStamp = s;
+                c.lastStampValid = true;
                 break;
             }
             case Kind::Text: {
@@ -340,6 +396,19 @@ bool takeBlock(std::vector<Column> &columns, SQLULEN fetched, const std::vector<
                 if (units > 0 && data[units - 1] == 0) // as Qt's driver: some drivers count a terminator
                     --units;
                 c.texts.push_back(c.pool.take(data, units));
+                break;
+            }
+            case Kind::Utf8Text: {
+                if (null) {
+                    c.texts.emplace_back();
+                    break;
+                }
+                if (indicator == SQL_NO_TOTAL || indicator > c.elementBytes - 1)
+                    return false;
+                qsizetype size = qsizetype(indicator);
+                if (size > 0 && element[size - 1] == 0)
+                    --size;
+                c.texts.push_back(c.pool.takeUtf8(element, size));
                 break;
             }
             case Kind::Bytes: {
@@ -381,6 +450,7 @@ Outcome readAll(QSqlQuery &query, std::unique_ptr<QSqlQuery> *rows, QSqlError *e
     const SQLHANDLE statement = handleOf(query.result()->handle());
     if (!statement)
         return Outcome::NotApplicable;
+    const bool utf8 = charDataIsUtf8(handleOf(driver->handle()));
 
     const QSqlRecord record = query.record();
     if (record.isEmpty())
@@ -389,7 +459,7 @@ Outcome readAll(QSqlQuery &query, std::unique_ptr<QSqlQuery> *rows, QSqlError *e
     std::vector<Column> columns(size_t(record.count()));
     SQLLEN rowBytes = 0;
     for (int i = 0; i < record.count(); ++i) {
-        if (!describe(record.field(i), precision, &columns[size_t(i)]))
+        if (!describe(record.field(i), precision, utf8, &columns[size_t(i)]))
             return Outcome::NotApplicable;
         rowBytes += columns[size_t(i)].elementBytes + SQLLEN(sizeof(SQLLEN));
     }
