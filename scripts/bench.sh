@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark of bench/ and prints its figures: installs what the benchmarks compare
 # against (glabels), builds, starts the test services, runs, stops the services.
-# Figures only; nothing is asserted. Usage: scripts/bench.sh [name-filter]
+# Figures only; nothing is asserted. On a shared machine they are noisy: compare runs made under
+# similar load, and prefer the CPU figures (this process only) to wall times.
+# Usage: scripts/bench.sh [name-filter]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -10,7 +12,9 @@ export SPOOLEX_BUILD_DIR=$build
 filter=${1:-}
 
 bash scripts/setup.sh --bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build "$build" -j2
 
 trap 'bash scripts/test-services.sh stop >/dev/null 2>&1 || true' EXIT

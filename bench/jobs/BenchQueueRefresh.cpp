@@ -1,5 +1,8 @@
 // Fills SPOOLEX in the test MariaDB with 10,000 and then 100,000 rows of today and prints the
-// time and memory of one queue refresh (failed-job count and queue query, rows read).
+// time and memory of one queue refresh (failed-job count and queue query, rows read), then the
+// service's own CPU time per idle polling tick over those rows (all printed, so the job loop has
+// nothing to do) and what that makes of one core at the 2-second interval. The database server's
+// CPU is not counted. Figures on a shared machine are noisy: each is the best of a few runs.
 // Needs the test services (scripts/test-services.sh start).
 #include "BenchMemory.h"
 
@@ -10,6 +13,19 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <ctime>
+
+namespace {
+
+// CPU time of this process (all threads) in milliseconds.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -42,13 +58,38 @@ int main(int argc, char **argv)
         const long rssBefore = residentKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
+        double cpuBefore = processCpuMs();
         f.service().refreshJobQueue(false);
-        const qint64 elapsedMs = timer.elapsed();
+        double bestCpuMs = processCpuMs() - cpuBefore;
+        qint64 bestMs = timer.elapsed();
         const long rssAfter = residentKiB("VmRSS:");
-        std::printf(
-            "rows %lld: refresh %lld ms, %lld rows read, resident %ld -> %ld KiB (+%ld), peak %ld KiB\n",
-            count, static_cast<long long>(elapsedMs), static_cast<long long>(f.service().jobs().size()),
-            rssBefore, rssAfter, rssAfter - rssBefore, residentKiB("VmHWM:"));
+        for (int run = 0; run < 2; ++run) {
+            timer.restart();
+            cpuBefore = processCpuMs();
+            f.service().refreshJobQueue(false);
+            bestCpuMs = qMin(bestCpuMs, processCpuMs() - cpuBefore);
+            bestMs = qMin(bestMs, timer.elapsed());
+        }
+        std::printf("rows %lld: refresh %lld ms (service CPU %.1f ms), %lld rows read, resident %ld -> %ld KiB "
+                    "(+%ld), peak %ld KiB\n",
+                    count, static_cast<long long>(bestMs), bestCpuMs,
+                    static_cast<long long>(f.service().jobs().size()), rssBefore, rssAfter, rssAfter - rssBefore,
+                    residentKiB("VmHWM:"));
+
+        // Idle polling: whole ticks (failed-job count, queue query, job loop over printed rows).
+        constexpr int kTicks = 5;
+        double tickCpuMs = 1.0e9;
+        qint64 tickWallMs = 0;
+        for (int tick = 0; tick < kTicks; ++tick) {
+            timer.restart();
+            cpuBefore = processCpuMs();
+            f.service().tick();
+            tickCpuMs = qMin(tickCpuMs, processCpuMs() - cpuBefore);
+            tickWallMs += timer.elapsed();
+        }
+        std::printf("rows %lld: idle tick %.1f ms service CPU (best of %d; %.1f ms wall on average), "
+                    "%.2f %% of one core at a 2 s interval\n",
+                    count, tickCpuMs, kTicks, double(tickWallMs) / kTicks, tickCpuMs / 2000.0 * 100.0);
     }
     return 0;
 }

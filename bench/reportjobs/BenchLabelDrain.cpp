@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -97,8 +98,14 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
+    timespec cpuStart{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
     const int cycles = drainQueue(f);
     const qint64 serviceMs = timer.elapsed();
+    timespec cpuEnd{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+    const double serviceCpuMs = double(cpuEnd.tv_sec - cpuStart.tv_sec) * 1000.0 +
+                                double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1.0e6;
     const int left = f.count(QStringLiteral("1=1"));
     // CUPS hands the jobs to the backend one after the other; wait (at most 5 minutes) for it.
     while (!queueEmpty(queue) && timer.elapsed() < 300000)
@@ -110,6 +117,8 @@ int main(int argc, char **argv)
                 received);
     std::printf("service: %lld ms, %.1f jobs per second\n", static_cast<long long>(serviceMs),
                 kJobs * 1000.0 / double(qMax<qint64>(serviceMs, 1)));
+    std::printf("service CPU per label job: %.2f ms (this process only; database and CUPS not counted)\n",
+                serviceCpuMs / kJobs);
     std::printf("until the print queue was empty: %lld ms, %.1f jobs per second\n",
                 static_cast<long long>(totalMs), kJobs * 1000.0 / double(qMax<qint64>(totalMs, 1)));
     std::printf("peak memory: %ld KiB (resident now %ld KiB)\n", residentKiB("VmHWM:"),

@@ -48,7 +48,7 @@ QString textAt(const QSqlQuery &query, int column)
     if (column < 0)
         return {};
     QString text = query.value(column).toString();
-    while (!text.isEmpty() && text.back() == u' ')
+    while (text.endsWith(u' ')) // const test: no copy of a shared text
         text.chop(1);
     return text;
 }
@@ -62,6 +62,18 @@ public:
     {
         if (text.isEmpty() || m_full)
             return text;
+        // Rows read in blocks already share equal texts: the same text as the row before is the
+        // one handed out then, without hashing it again.
+        if (text.constData() == m_lastIn.constData() && text.size() == m_lastIn.size())
+            return m_lastOut;
+        m_lastIn = text;
+        m_lastOut = pooled(std::move(text));
+        return m_lastOut;
+    }
+
+private:
+    QString pooled(QString text)
+    {
         const auto found = m_texts.constFind(text);
         if (found != m_texts.constEnd())
             return *found;
@@ -74,9 +86,10 @@ public:
         return text;
     }
 
-private:
     static constexpr qsizetype kMaximumDistinct = 256;
     QHash<QString, QString> m_texts;
+    QString m_lastIn;
+    QString m_lastOut;
     bool m_full = false;
 };
 
@@ -105,6 +118,8 @@ QList<PrintJob> PrintJob::readAll(QSqlQuery &query)
         branches;
     if (query.at() < 0 && !query.next())
         return jobs;
+    if (query.size() > 0)
+        jobs.reserve(query.size());
     do {
         PrintJob job;
         job.status = integerAt(query, c.status);

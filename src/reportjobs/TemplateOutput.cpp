@@ -2,6 +2,7 @@
 
 #include "jobs/JobContext.h"
 #include "report/Report.h"
+#include "reportjobs/TemplateCache.h"
 #include "sql/SilentAbort.h"
 
 #include <QFile>
@@ -12,11 +13,12 @@ namespace {
 
 bool runSteps(const TemplateOutput::Request &request, JobContext &context, QString &note)
 {
-    Report report([&context](const QString &line) { context.addOptionalProtocolLine(line); });
+    const ReportProtocolSink protocol = [&context](const QString &line) { context.addOptionalProtocolLine(line); };
+    Report report(protocol);
     report.setDataSets(request.dataSets);
     if (request.now.isValid())
         report.setNow(request.now);
-    if (ReportResult result = report.loadFromFile(request.templatePath); !result) {
+    if (ReportResult result = TemplateCache::load(report, request.templatePath, protocol); !result) {
         note = result.message();
         return false;
     }

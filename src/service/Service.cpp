@@ -252,6 +252,7 @@ void Service::refreshJobQueue(bool process)
         throw std::runtime_error("Die Datenbankverbindung ist nicht eingerichtet.");
     SqlQuery &queue = m_queries.query(kQueueQuery);
     queue.setForwardOnly(true);
+    queue.setBlockFetch(true);
 
     if (!m_settings.anyKindSelected()) {
         m_gateway->openQueryLines(queue, {JobQueueStatements::emptyQueue()});

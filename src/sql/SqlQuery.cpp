@@ -1,5 +1,7 @@
 #include "sql/SqlQuery.h"
 
+#include "sql/OdbcBlockFetch.h"
+
 namespace {
 const QString lineBreak = QStringLiteral("\r\n");
 }
@@ -104,6 +106,28 @@ bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
 {
     if (!run(database, error))
         return false;
+    if (m_blockFetch && database.driverName() == QLatin1String("QODBC") && m_query->isSelect()) {
+        std::unique_ptr<QSqlQuery> rows;
+        QSqlError fetchError;
+        switch (OdbcBlockFetch::readAll(*m_query, &rows, &fetchError)) {
+        case OdbcBlockFetch::Outcome::Read:
+            m_query = std::move(rows);
+            break;
+        case OdbcBlockFetch::Outcome::Failed:
+            if (error)
+                *error = fetchError;
+            m_query.reset();
+            return false;
+        case OdbcBlockFetch::Outcome::ReadAgain:
+            // Rare (a value the driver will not convert or fit in bulk): the same statement once
+            // more, read value by value as without block fetching.
+            if (!run(database, error))
+                return false;
+            break;
+        case OdbcBlockFetch::Outcome::NotApplicable:
+            break;
+        }
+    }
     m_open = true;
     m_query->first();
     return true;

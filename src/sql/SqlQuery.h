@@ -46,6 +46,10 @@ public:
     // Scrollable by default (first() works again after next()); forward-only reads large results
     // faster. Takes effect at the next open.
     void setForwardOnly(bool forwardOnly) { m_forwardOnly = forwardOnly; }
+    // For row-heavy reads: on an ODBC connection the whole result is read at open with bound
+    // columns, many rows per driver call, and then served from memory (see OdbcBlockFetch.h).
+    // Other connections read as usual. Takes effect at the next open.
+    void setBlockFetch(bool blockFetch) { m_blockFetch = blockFetch; }
 
     void close();
     void cancel() {} // no row editing: nothing can be pending
@@ -66,5 +70,6 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     bool m_open = false;
     bool m_forwardOnly = false;
+    bool m_blockFetch = false;
     int m_rowsAffected = -1;
 };

@@ -1,0 +1,523 @@
+#include "sql/OdbcBlockFetch.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QVariant>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR must be UTF-16");
+
+namespace OdbcBlockFetch {
+namespace {
+
+// How a column is bound and stored; each matches the C type Qt's driver asks for the field type.
+enum class Kind { Int32, UInt32, Int64, UInt64, Double, Date, Time, DateTime, Text, Utf8Text, Bytes };
+
+// Bound buffers of one fetch call stay below this size (bytes); at most kMaxRowsPerFetch rows.
+constexpr qsizetype kBlockBytes = 512 * 1024;
+constexpr qsizetype kMaxRowsPerFetch = 1024;
+// Distinct texts remembered per column for sharing; a column with more stops sharing.
+constexpr qsizetype kMaximumPooled = 256;
+
+// Equal texts of one column share one QString (queue rows repeat the same departments, users,
+// printers and forms).
+class TextPool
+{
+public:
+    QString take(const char16_t *units, qsizetype size)
+    {
+        if (size == 0)
+            return QString();
+        if (m_full)
+            return QString(reinterpret_cast<const QChar *>(units), size);
+        const QString key = QString::fromRawData(reinterpret_cast<const QChar *>(units), size);
+        const auto found = m_texts.constFind(key);
+        if (found != m_texts.constEnd())
+            return *found;
+        QString text(reinterpret_cast<const QChar *>(units), size);
+        if (m_texts.size() >= kMaximumPooled) {
+            m_full = true;
+            m_texts.clear();
+        } else {
+            m_texts.insert(text, text);
+        }
+        return text;
+    }
+
+    // The same for UTF-8 bytes; the last text is compared first, as neighbouring rows often agree.
+    QString takeUtf8(const char *bytes, qsizetype size)
+    {
+        if (size == 0)
+            return QString();
+        if (size == m_lastUtf8.size() && std::memcmp(bytes, m_lastUtf8.constData(), size_t(size)) == 0)
+            return m_lastText;
+        m_lastUtf8 = QByteArray(bytes, size);
+        if (m_full) {
+            m_lastText = QString::fromUtf8(bytes, size);
+            return m_lastText;
+        }
+        const auto found = m_utf8Texts.constFind(m_lastUtf8);
+        if (found != m_utf8Texts.constEnd()) {
+            m_lastText = *found;
+            return m_lastText;
+        }
+        m_lastText = QString::fromUtf8(bytes, size);
+        if (m_utf8Texts.size() >= kMaximumPooled) {
+            m_full = true;
+            m_utf8Texts.clear();
+        } else {
+            m_utf8Texts.insert(m_lastUtf8, m_lastText);
+        }
+        return m_lastText;
+    }
+
+private:
+    QHash<QString, QString> m_texts;
+    QHash<QByteArray, QString> m_utf8Texts;
+    QByteArray m_lastUtf8;
+    QString m_lastText;
+    bool m_full = false;
+};
+
+enum ValueState : quint8 { Value, Null };
+
+struct Column
+{
+    Kind kind = Kind::Text;
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    SQLLEN elementBytes = 0; // per row in the bound buffer; integers are bound as 64 bits
+    std::vector<char> buffer;
+    std::vector<SQLLEN> indicators;
+
+    // Values of every row read, by kind: numbers (integers, doubles as bits, Julian days,
+    // milliseconds of the day), texts, byte arrays or date-times.
+    std::vector<quint8> states; // ValueState per row
+    std::vector<qint64> numbers;
+    std::vector<QString> texts;
+    std::vector<QByteArray> bytes;
+    std::vector<QDateTime> stamps;
+    TIMESTAMP_STRUCT lastStamp{}; // of the last non-null date-time read
+    bool lastStampValid = false;
+    TextPool pool;
+};
+
+SQLHANDLE handleOf(const QVariant &handle)
+{
+    if (!handle.isValid() || handle.metaType().sizeOf() != sizeof(SQLHANDLE))
+        return nullptr;
+    if (qstrcmp(handle.typeName(), "SQLHANDLE") != 0 && qstrcmp(handle.typeName(), "void*") != 0)
+        return nullptr;
+    return *static_cast<const SQLHANDLE *>(handle.constData());
+}
+
+// Whether the driver hands SQL_C_CHAR data over as UTF-8: MariaDB Connector/ODBC names its
+// connection character set as the collation sequence and passes the bytes on unconverted. Its
+// conversion to UTF-16 costs more than everything else of a fetch, so UTF-8 is taken where it is
+// sure; any other answer keeps the driver's UTF-16.
+bool charDataIsUtf8(SQLHANDLE connection)
+{
+    char name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!connection ||
+        !SQL_SUCCEEDED(SQLGetInfoA(connection, SQL_COLLATION_SEQ, name, SQLSMALLINT(sizeof name - 1), &length)))
+        return false;
+    return QByteArray(name).toLower().startsWith("utf8");
+}
+
+bool describe(const QSqlField &field, QSql::NumericalPrecisionPolicy precision, bool utf8, Column *column)
+{
+    switch (field.metaType().id()) {
+    // 32-bit integers are bound as 64 bits and cut to 32 as the driver does for Qt (a negative
+    // TINYINT, which Qt takes as unsigned, wraps around).
+    case QMetaType::Int:
+    case QMetaType::Short:
+        column->kind = Kind::Int32;
+        column->cType = SQL_C_SBIGINT;
+        column->elementBytes = sizeof(SQLBIGINT);
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        column->kind = Kind::UInt32;
+        column->cType = SQL_C_SBIGINT;
+        column->elementBytes = sizeof(SQLBIGINT);
+        return true;
+    case QMetaType::LongLong:
+        column->kind = Kind::Int64;
+        column->cType = SQL_C_SBIGINT;
+        column->elementBytes = sizeof(SQLBIGINT);
+        return true;
+    case QMetaType::ULongLong:
+        column->kind = Kind::UInt64;
+        column->cType = SQL_C_UBIGINT;
+        column->elementBytes = sizeof(SQLUBIGINT);
+        return true;
+    case QMetaType::Double:
+        if (precision != QSql::LowPrecisionDouble)
+            return false;
+        column->kind = Kind::Double;
+        column->cType = SQL_C_DOUBLE;
+        column->elementBytes = sizeof(SQLDOUBLE);
+        return true;
+    case QMetaType::QDate:
+        column->kind = Kind::Date;
+        column->cType = SQL_C_DATE;
+        column->elementBytes = sizeof(DATE_STRUCT);
+        return true;
+    case QMetaType::QTime:
+        column->kind = Kind::Time;
+        column->cType = SQL_C_TIME;
+        column->elementBytes = sizeof(TIME_STRUCT);
+        return true;
+    case QMetaType::QDateTime:
+        column->kind = Kind::DateTime;
+        column->cType = SQL_C_TIMESTAMP;
+        column->elementBytes = sizeof(TIMESTAMP_STRUCT);
+        return true;
+    case QMetaType::QString: {
+        // Room for the declared number of characters even if every one needs a surrogate pair
+        // (four bytes in UTF-8), and the terminator. Columns without a usable size are left to Qt's reading.
+        if (field.length() <= 0 || field.length() > kMaxTextCharacters)
+            return false;
+        column->kind = utf8 ? Kind::Utf8Text : Kind::Text;
+        column->cType = utf8 ? SQL_C_CHAR : SQL_C_WCHAR;
+        column->elementBytes = utf8 ? SQLLEN(4 * field.length() + 1)
+                                    : SQLLEN(2 * field.length() + 1) * SQLLEN(sizeof(SQLWCHAR));
+        return true;
+    }
+    case QMetaType::QByteArray:
+        if (field.length() <= 0 || field.length() > 2 * kMaxTextCharacters)
+            return false;
+        column->kind = Kind::Bytes;
+        column->cType = SQL_C_BINARY;
+        column->elementBytes = SQLLEN(field.length());
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The diagnostics of a failed fetch. `dataProblem` tells whether the driver only failed to convert
+// or fit a value (SQLSTATE class 22, or 01004 for a cut value): the rows are fine, but must be read
+// value by value.
+QSqlError fetchError(SQLHANDLE statement, bool *dataProblem)
+{
+    QStringList texts;
+    QStringList codes;
+    *dataProblem = false;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR message[SQL_MAX_MESSAGE_LENGTH + 1] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN r = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, record, state, &native, message,
+                                           SQL_MAX_MESSAGE_LENGTH, &length);
+        if (!SQL_SUCCEEDED(r))
+            break;
+        const QString sqlState = QString::fromUtf16(reinterpret_cast<const char16_t *>(state), SQL_SQLSTATE_SIZE);
+        if (sqlState.startsWith(QLatin1String("22")) || sqlState == QLatin1String("01004"))
+            *dataProblem = true;
+        length = std::clamp<SQLSMALLINT>(length, 0, SQL_MAX_MESSAGE_LENGTH);
+        texts.append(QString::fromUtf16(reinterpret_cast<const char16_t *>(message), length));
+        codes.append(QString::number(native));
+    }
+    // The wording of Qt's driver for a failed fetch, so the gateway's checks see what they know.
+    return QSqlError(QStringLiteral("QODBC: Unable to fetch next"), texts.join(u' '), QSqlError::ConnectionError,
+                     codes.join(u';'));
+}
+
+// The fetched rows, kept in memory and served to QSqlQuery like any other result.
+class FetchedRows : public QSqlResult
+{
+public:
+    FetchedRows(const QSqlDriver *driver, QSqlRecord record, std::vector<Column> columns, int rowCount,
+                QSql::NumericalPrecisionPolicy precision)
+        : QSqlResult(driver), m_record(std::move(record)), m_columns(std::move(columns)), m_rowCount(rowCount)
+    {
+        for (int i = 0; i < m_record.count(); ++i)
+            m_record.setValue(i, QVariant());
+        setNumericalPrecisionPolicy(precision);
+        setSelect(true);
+        setActive(true);
+        setAt(QSql::BeforeFirstRow);
+    }
+
+protected:
+    QVariant data(int index) override
+    {
+        if (index < 0 || index >= int(m_columns.size()) || at() < 0 || at() >= m_rowCount)
+            return {};
+        const Column &c = m_columns[size_t(index)];
+        const size_t row = size_t(at());
+        const bool null = c.states[row] == Null;
+        switch (c.kind) {
+        case Kind::Int32:
+            return null ? QVariant(QMetaType::fromType<int>()) : QVariant(int(c.numbers[row]));
+        case Kind::UInt32:
+            return null ? QVariant(QMetaType::fromType<int>()) : QVariant(uint(c.numbers[row]));
+        case Kind::Int64:
+            return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qlonglong(c.numbers[row]));
+        case Kind::UInt64:
+            return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qulonglong(c.numbers[row]));
+        case Kind::Double: {
+            if (null)
+                return QVariant(QMetaType::fromType<double>());
+            double number = 0;
+            std::memcpy(&number, &c.numbers[row], sizeof number);
+            return QVariant(number);
+        }
+        case Kind::Date:
+            return null ? QVariant(QMetaType::fromType<QDate>()) : QVariant(QDate::fromJulianDay(c.numbers[row]));
+        case Kind::Time:
+            if (null)
+                return QVariant(QMetaType::fromType<QTime>());
+            return QVariant(c.numbers[row] < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(int(c.numbers[row])));
+        case Kind::DateTime:
+            return null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(c.stamps[row]);
+        case Kind::Text:
+        case Kind::Utf8Text:
+            return null ? QVariant() : QVariant(c.texts[row]);
+        case Kind::Bytes:
+            return null ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(c.bytes[row]);
+        }
+        return {};
+    }
+
+    bool isNull(int index) override
+    {
+        if (index < 0 || index >= int(m_columns.size()) || at() < 0 || at() >= m_rowCount)
+            return true;
+        return m_columns[size_t(index)].states[size_t(at())] != Value;
+    }
+
+    bool reset(const QString &) override { return false; } // holds one result; runs nothing
+
+    bool fetch(int index) override
+    {
+        if (index < 0) {
+            setAt(QSql::BeforeFirstRow);
+            return false;
+        }
+        if (index >= m_rowCount) {
+            setAt(QSql::AfterLastRow);
+            return false;
+        }
+        setAt(index);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return m_rowCount > 0 && fetch(m_rowCount - 1); }
+    int size() override { return m_rowCount; }
+    int numRowsAffected() override { return -1; }
+    QSqlRecord record() const override { return m_record; }
+
+private:
+    QSqlRecord m_record;
+    std::vector<Column> m_columns;
+    int m_rowCount = 0;
+};
+
+// Moves the values of one fetched block from the bound buffers into the column stores. False
+// when a value did not fit its buffer (the driver gave more than the column's declared size).
+bool takeBlock(std::vector<Column> &columns, SQLULEN fetched, const std::vector<SQLUSMALLINT> &status)
+{
+    for (SQLULEN row = 0; row < fetched; ++row) {
+        if (status[row] == SQL_ROW_NOROW || status[row] == SQL_ROW_DELETED)
+            continue;
+        for (Column &c : columns) {
+            const SQLLEN indicator = c.indicators[row];
+            const char *element = c.buffer.data() + qsizetype(row) * c.elementBytes;
+            const bool null = indicator == SQL_NULL_DATA;
+            const quint8 state = null ? Null : Value;
+            switch (c.kind) {
+            case Kind::Int32:
+            case Kind::UInt32:
+            case Kind::Int64:
+            case Kind::UInt64:
+            case Kind::Double: {
+                qint64 v = 0;
+                if (!null)
+                    std::memcpy(&v, element, sizeof v);
+                c.numbers.push_back(v);
+                break;
+            }
+            case Kind::Date: {
+                DATE_STRUCT d{};
+                if (!null)
+                    std::memcpy(&d, element, sizeof d);
+                c.numbers.push_back(QDate(d.year, d.month, d.day).toJulianDay());
+                break;
+            }
+            case Kind::Time: {
+                TIME_STRUCT t{};
+                if (!null)
+                    std::memcpy(&t, element, sizeof t);
+                const QTime time(t.hour, t.minute, t.second);
+                c.numbers.push_back(time.isValid() ? time.msecsSinceStartOfDay() : -1);
+                break;
+            }
+            case Kind::DateTime: {
+                if (null) {
+                    c.stamps.emplace_back();
+                    break;
+                }
+                TIMESTAMP_STRUCT s{};
+                std::memcpy(&s, element, sizeof s);
+                // Local date-times are costly to build (a time-zone look-up each); columns such as
+                // the date of printing repeat the row before.
+                if (c.lastStampValid && std::memcmp(&s, &c.lastStamp, sizeof s) == 0) {
+                    c.stamps.push_back(c.stamps.back());
+                    break;
+                }
+                c.stamps.emplace_back(QDate(s.year, s.month, s.day),
+                                      QTime(s.hour, s.minute, s.second, int(s.fraction / 1000000)));
+                c.lastStamp = s;
+                c.lastStampValid = true;
+                break;
+            }
+            case Kind::Text: {
+                if (null) {
+                    c.texts.emplace_back();
+                    break;
+                }
+                if (indicator == SQL_NO_TOTAL || indicator > c.elementBytes - SQLLEN(sizeof(SQLWCHAR)))
+                    return false;
+                qsizetype units = indicator / qsizetype(sizeof(char16_t));
+                const auto *data = reinterpret_cast<const char16_t *>(element);
+                if (units > 0 && data[units - 1] == 0) // as Qt's driver: some drivers count a terminator
+                    --units;
+                c.texts.push_back(c.pool.take(data, units));
+                break;
+            }
+            case Kind::Utf8Text: {
+                if (null) {
+                    c.texts.emplace_back();
+                    break;
+                }
+                if (indicator == SQL_NO_TOTAL || indicator > c.elementBytes - 1)
+                    return false;
+                qsizetype size = qsizetype(indicator);
+                if (size > 0 && element[size - 1] == 0)
+                    --size;
+                c.texts.push_back(c.pool.takeUtf8(element, size));
+                break;
+            }
+            case Kind::Bytes: {
+                if (null) {
+                    c.bytes.emplace_back();
+                    break;
+                }
+                if (indicator == SQL_NO_TOTAL || indicator > c.elementBytes)
+                    return false;
+                c.bytes.emplace_back(element, qsizetype(indicator));
+                break;
+            }
+            }
+            c.states.push_back(state);
+        }
+    }
+    return true;
+}
+
+// Drops the bindings and the fetch attributes, so nothing points into the buffers once they are
+// gone.
+void unbind(SQLHANDLE statement)
+{
+    SQLFreeStmt(statement, SQL_UNBIND);
+    SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+}
+
+} // namespace
+
+Outcome readAll(QSqlQuery &query, std::unique_ptr<QSqlQuery> *rows, QSqlError *error)
+{
+    if (!query.isActive() || !query.isSelect() || query.at() != QSql::BeforeFirstRow || !query.driver())
+        return Outcome::NotApplicable;
+    const QSqlDriver *driver = query.driver();
+    if (!driver->hasFeature(QSqlDriver::Unicode))
+        return Outcome::NotApplicable;
+    const SQLHANDLE statement = handleOf(query.result()->handle());
+    if (!statement)
+        return Outcome::NotApplicable;
+    const bool utf8 = charDataIsUtf8(handleOf(driver->handle()));
+
+    const QSqlRecord record = query.record();
+    if (record.isEmpty())
+        return Outcome::NotApplicable;
+    const QSql::NumericalPrecisionPolicy precision = query.numericalPrecisionPolicy();
+    std::vector<Column> columns(size_t(record.count()));
+    SQLLEN rowBytes = 0;
+    for (int i = 0; i < record.count(); ++i) {
+        if (!describe(record.field(i), precision, utf8, &columns[size_t(i)]))
+            return Outcome::NotApplicable;
+        rowBytes += columns[size_t(i)].elementBytes + SQLLEN(sizeof(SQLLEN));
+    }
+
+    const qsizetype rowsPerFetch =
+        std::clamp<qsizetype>(kBlockBytes / std::max<SQLLEN>(rowBytes, 1), 1, kMaxRowsPerFetch);
+    std::vector<SQLUSMALLINT> status(size_t(rowsPerFetch), SQL_ROW_NOROW);
+    SQLULEN fetched = 0;
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_BIND_TYPE,
+                                      reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE,
+                                      reinterpret_cast<SQLPOINTER>(SQLULEN(rowsPerFetch)), 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0))) {
+        unbind(statement);
+        return Outcome::NotApplicable;
+    }
+    for (size_t i = 0; i < columns.size(); ++i) {
+        Column &c = columns[i];
+        c.buffer.resize(size_t(c.elementBytes * rowsPerFetch));
+        c.indicators.resize(size_t(rowsPerFetch));
+        if (!SQL_SUCCEEDED(SQLBindCol(statement, SQLUSMALLINT(i + 1), c.cType, c.buffer.data(), c.elementBytes,
+                                      c.indicators.data()))) {
+            unbind(statement);
+            return Outcome::NotApplicable;
+        }
+    }
+
+    int rowCount = 0;
+    while (true) {
+        fetched = 0;
+        const SQLRETURN r = SQLFetchScroll(statement, SQL_FETCH_NEXT, 0);
+        if (r == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(r)) {
+            bool dataProblem = false;
+            const QSqlError failure = fetchError(statement, &dataProblem);
+            unbind(statement);
+            if (dataProblem)
+                return Outcome::ReadAgain;
+            if (error)
+                *error = failure;
+            return Outcome::Failed;
+        }
+        if (!takeBlock(columns, fetched, status)) {
+            unbind(statement);
+            return Outcome::ReadAgain;
+        }
+        rowCount = int(columns.front().states.size());
+    }
+    unbind(statement);
+
+    for (Column &c : columns) {
+        c.buffer = {};
+        c.indicators = {};
+    }
+    *rows = std::make_unique<QSqlQuery>(new FetchedRows(driver, record, std::move(columns), rowCount, precision));
+    return Outcome::Read;
+}
+
+} // namespace OdbcBlockFetch
