@@ -117,9 +117,11 @@ void StartupConfigReader::readKeys(StartupConfig &config, const IniFile &ini, Di
     config.odbcDriver =
         ini.readString(kOptions, QStringLiteral("OdbcDriver"), QLatin1String(kDefaultOdbcDriver));
     config.formProgramTimeoutSeconds = positiveOrDefault(
-        ini.readInteger(kOptions, QStringLiteral("FormProgramTimeout"), StartupConfig::kDefaultFormProgramTimeout),
+        ini.readInteger(kOptions, QStringLiteral("FormProgramTimeout"),
+                        StartupConfig::kDefaultFormProgramTimeout),
         StartupConfig::kDefaultFormProgramTimeout, StartupConfig::kMaximumFormProgramTimeout);
-    config.protocolMaxLines = positiveOrDefault(
-        ini.readInteger(kOptions, QStringLiteral("ProtokollMaxZeilen"), StartupConfig::kDefaultProtocolMaxLines),
-        StartupConfig::kDefaultProtocolMaxLines, StartupConfig::kMaximumProtocolMaxLines);
+    config.protocolMaxLines =
+        positiveOrDefault(ini.readInteger(kOptions, QStringLiteral("ProtokollMaxZeilen"),
+                                          StartupConfig::kDefaultProtocolMaxLines),
+                          StartupConfig::kDefaultProtocolMaxLines, StartupConfig::kMaximumProtocolMaxLines);
 }

@@ -17,7 +17,8 @@ const QString kDateFormatStatement = QStringLiteral("SET DATEFORMAT dmy");
 class SilentDialogs : public Dialogs
 {
 public:
-    DialogButton showMessage(MessageKind, const QString &, DialogButtons buttons, DialogButton safeAnswer) override
+    DialogButton showMessage(MessageKind, const QString &, DialogButtons buttons,
+                             DialogButton safeAnswer) override
     {
         return buttons == DialogButtons(DialogButton::Ok) ? DialogButton::Ok : safeAnswer;
     }

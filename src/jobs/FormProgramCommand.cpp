@@ -112,7 +112,8 @@ QString timedOutNote(const QString &programFile, int seconds)
 {
     const QString duration =
         seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(seconds);
-    return QStringLiteral("Das Programm \"") + programFile + QStringLiteral("\" lief länger als ") + duration +
+    return QStringLiteral("Das Programm \"") + programFile + QStringLiteral("\" lief länger als ") +
+           duration +
            QStringLiteral(" und wurde abgebrochen (FormProgramTimeout); der Job wurde nicht gedruckt.");
 }
 

@@ -44,8 +44,8 @@ PrinterAndForm readPrinterAndForm(const PrintJob &job, JobContext &context)
     SqlQuery &slave = context.query(QStringLiteral("qrySklave"));
     const QString column = QStringLiteral("PARAMTEXT1");
     PrinterAndForm values;
-    values.printer =
-        context.params.readParamColumn(slave, QLatin1String(DepartmentFormSettings::printer), variant, column);
+    values.printer = context.params.readParamColumn(slave, QLatin1String(DepartmentFormSettings::printer),
+                                                    variant, column);
     values.form =
         context.params.readParamColumn(slave, QLatin1String(DepartmentFormSettings::form), variant, column);
     return values;
@@ -70,8 +70,8 @@ QStringList buildLines(const PrintJob &job, bool printed, const QString &note, c
     const DatabaseType type = context.gateway.databaseType();
     if (printed) {
         const QDateTime now = context.clock.now();
-        return CompletionStatements::printed(job.id, settings.printer, settings.form, context.config.shortName,
-                                             now.date(), now.time(), type);
+        return CompletionStatements::printed(job.id, settings.printer, settings.form,
+                                             context.config.shortName, now.date(), now.time(), type);
     }
     return CompletionStatements::failed(job.id, settings.printer, settings.form, note, type);
 }
@@ -124,7 +124,8 @@ JobProcessor::Outcome JobProcessor::process(const QList<PrintJob> &jobs, JobCont
         context.currentJobId = job.id;
 
         // Printed before the connection went away: only its completion is left.
-        if (const auto pending = m_pendingCompletions.constFind(job.id); pending != m_pendingCompletions.cend()) {
+        if (const auto pending = m_pendingCompletions.constFind(job.id);
+            pending != m_pendingCompletions.cend()) {
             const QStringList lines = pending.value();
             if (runCompletion(job.id, lines, context) == Completion::Done)
                 ++outcome.printed;

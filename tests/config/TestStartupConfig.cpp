@@ -318,12 +318,12 @@ void TestStartupConfig::configKeys_data()
         << "ODBC Driver 18 for SQL Server";
     QTest::newRow("form program time-out default") << QByteArray("") << "formProgramTimeout"
                                                    << "600";
-    QTest::newRow("form program time-out configured") << QByteArray("FormProgramTimeout=30")
-                                                      << "formProgramTimeout"
-                                                      << "30";
-    QTest::newRow("form program time-out 0 gives the default") << QByteArray("FormProgramTimeout=0")
-                                                               << "formProgramTimeout"
-                                                               << "600";
+    QTest::newRow("form program time-out configured")
+        << QByteArray("FormProgramTimeout=30") << "formProgramTimeout"
+        << "30";
+    QTest::newRow("form program time-out 0 gives the default")
+        << QByteArray("FormProgramTimeout=0") << "formProgramTimeout"
+        << "600";
     QTest::newRow("form program time-out capped at a week")
         << QByteArray("FormProgramTimeout=2000000000") << "formProgramTimeout"
         << "604800";

@@ -2,12 +2,12 @@
 
 #include "common/TestEnv.h"
 #include "jobs/JobContext.h"
-#include "sql/SqlGateway.h"
-#include "sql/QueryRegistry.h"
 #include "jobs/JobKind.h"
 #include "jobs/OrderSlipPrinter.h"
 #include "jobs/PrintJob.h"
+#include "sql/QueryRegistry.h"
 #include "sql/SilentAbort.h"
+#include "sql/SqlGateway.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -264,7 +264,8 @@ private slots:
             QCOMPARE(row.value("DRUCKER").toString(), QStringLiteral("Drucker1"));
             QCOMPARE(row.value("PRINTUSER").toString(), QStringLiteral("MEIER"));
         }
-        QCOMPARE(m_f.service().protocol().lines().filter(QStringLiteral(":Verbindung zur Datenbank wiederhergestellt")).size(), 1);
+        const QStringList protocol = m_f.service().protocol().lines();
+        QCOMPARE(protocol.filter(QStringLiteral(":Verbindung zur Datenbank wiederhergestellt")).size(), 1);
         QCOMPARE(m_f.dialogs().messages().size(), 1);
 
         m_f.service().tick();
@@ -291,9 +292,9 @@ private slots:
         fake->answer = [&](const PrintJob &job, QString &) {
             if (job.number == 1) {
                 JobContext &context = *m_f.service().jobContext();
-                context.gateway.openQueryLines(context.query(QStringLiteral("QryHelp")),
-                                               {"select " + column + " from ~SPOOLEX where ID=" +
-                                                QString::number(job.id)});
+                context.gateway.openQueryLines(
+                    context.query(QStringLiteral("QryHelp")),
+                    {"select " + column + " from ~SPOOLEX where ID=" + QString::number(job.id)});
             }
             return true;
         };
@@ -331,9 +332,9 @@ private slots:
             ServiceFixture &f;
             ~DropTrigger() { f.exec(QStringLiteral("DROP TRIGGER IF EXISTS spoolex_refuse")); }
         } dropTrigger{m_f};
-        QVERIFY(m_f.exec(QStringLiteral(
-            "CREATE TRIGGER spoolex_refuse BEFORE UPDATE ON spoolex FOR EACH ROW "
-            "IF OLD.NUMMER = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Aenderung verweigert'; END IF")));
+        QVERIFY(m_f.exec(QStringLiteral("CREATE TRIGGER spoolex_refuse BEFORE UPDATE ON spoolex FOR EACH ROW "
+                                        "IF OLD.NUMMER = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                        "'Aenderung verweigert'; END IF")));
         auto fake = std::make_unique<FakePrinter>();
         fake->answer = [](const PrintJob &, QString &) { return true; };
         FakePrinter *printer = fake.get();
@@ -348,8 +349,12 @@ private slots:
         QCOMPARE(m_f.dialogs().messages().size(), 1);
         const QString notePrefix = QStringLiteral(":* Job %1 konnte nicht abgeschlossen werden").arg(refused);
         QCOMPARE(m_f.service().protocol().lines().filter(notePrefix).size(), 1);
-        QVERIFY(m_f.service().protocol().lines().filter(notePrefix).first().contains(
-            QStringLiteral("Aenderung verweigert")));
+        QVERIFY(m_f.service()
+                    .protocol()
+                    .lines()
+                    .filter(notePrefix)
+                    .first()
+                    .contains(QStringLiteral("Aenderung verweigert")));
 
         m_f.service().tick();
         QCOMPARE(printer->seen.size(), 2);

@@ -3,8 +3,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -248,9 +248,9 @@ void TestProtocolLog::maximumLines_dropsTheOldest()
     } else if (way == QLatin1String("load")) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("p.txt"));
-        QVERIFY(writeAll(path, (stamp + "5\r\n" + stamp + "4\r\n" + stamp + "3\r\n" + stamp + "2\r\n" + stamp +
-                                "1\r\n")
-                                   .toUtf8()));
+        QVERIFY(writeAll(
+            path, (stamp + "5\r\n" + stamp + "4\r\n" + stamp + "3\r\n" + stamp + "2\r\n" + stamp + "1\r\n")
+                      .toUtf8()));
         QVERIFY(log.load(path));
     } else {
         log.setText(stamp + "5\n" + stamp + "4\n" + stamp + "3\n" + stamp + "2\n" + stamp + "1");
@@ -316,7 +316,8 @@ void TestProtocolLog::autoSave_failureSaidOnce()
 
     log.addLine("eins");
     QTRY_COMPARE(failed.size(), 1);
-    QVERIFY2(log.lines().first().contains(QStringLiteral("In die Protokolldatei")), qPrintable(log.lines().first()));
+    QVERIFY2(log.lines().first().contains(QStringLiteral("In die Protokolldatei")),
+             qPrintable(log.lines().first()));
     log.addLine("zwei");
     QTest::qWait(100);
     QCOMPARE(failed.size(), 1);

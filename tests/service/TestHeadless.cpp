@@ -27,8 +27,9 @@ bool launch(ServiceFixture &f, QProcess &spoolex)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
     spoolex.setProcessEnvironment(environment);
     spoolex.setProcessChannelMode(QProcess::SeparateChannels);
-    spoolex.start(binary, {QStringLiteral("--headless"), QStringLiteral("/K=") + folder + QStringLiteral("/KELVOR"),
-                           QStringLiteral("/U=NACHT")});
+    spoolex.start(binary,
+                  {QStringLiteral("--headless"), QStringLiteral("/K=") + folder + QStringLiteral("/KELVOR"),
+                   QStringLiteral("/U=NACHT")});
     return spoolex.waitForStarted();
 }
 
@@ -133,7 +134,8 @@ private slots:
         QVERIFY(launch(f, spoolex));
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (output += spoolex.readAllStandardOutput()).contains(":Die Datenbank ist nicht erreichbar."), 10000);
+            (output += spoolex.readAllStandardOutput()).contains(":Die Datenbank ist nicht erreichbar."),
+            10000);
         QTest::qWait(3000);
         QCOMPARE(spoolex.state(), QProcess::Running);
 
@@ -217,7 +219,8 @@ private slots:
         QVERIFY(launch(f, spoolex));
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (output += spoolex.readAllStandardOutput()).contains(":Die Datenbank ist nicht erreichbar."), 10000);
+            (output += spoolex.readAllStandardOutput()).contains(":Die Datenbank ist nicht erreichbar."),
+            10000);
         QElapsedTimer elapsed;
         elapsed.start();
         ::kill(pid_t(spoolex.processId()), SIGTERM);

@@ -6,8 +6,8 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -220,8 +220,9 @@ private slots:
             QSqlDatabase db = TestEnv::openSqlite(QStringLiteral("arrives-later"), databaseFile);
             QVERIFY(db.isOpen());
             QSqlQuery insert(db);
-            QVERIFY(insert.exec(QStringLiteral("INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART) "
-                                               "VALUES (0, '', 4711, 1)")));
+            QVERIFY(
+                insert.exec(QStringLiteral("INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART) "
+                                           "VALUES (0, '', 4711, 1)")));
         }
         QVERIFY(finished.wait(5000));
         QCOMPARE(finished.first().first().toBool(), true);
