@@ -219,7 +219,7 @@ void ProtocolLog::setText(const QString &text)
     scheduleAutoSave();
 }
 
-ProtocolLog::FileResult ProtocolLog::load(const QString &path)
+ProtocolLog::FileResult ProtocolLog::load(const QString &path, LoadMode mode)
 {
     if (path.trimmed().isEmpty())
         return failure(QStringLiteral(
@@ -235,7 +235,10 @@ ProtocolLog::FileResult ProtocolLog::load(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return failure(cannotRead(path, systemReason(file.errorString())));
 
-    m_lines = ProtocolFileCodec::decode(data);
+    if (mode == LoadMode::KeepCurrentOnTop)
+        m_lines += ProtocolFileCodec::decode(data);
+    else
+        m_lines = ProtocolFileCodec::decode(data);
     dropOldestLines();
     emit contentReplaced();
     scheduleAutoSave();

@@ -89,10 +89,17 @@ public:
     // contentReplaced when the lines change.
     void setText(const QString &text);
 
+    enum class LoadMode
+    {
+        Replace,          // the file's lines replace the content
+        KeepCurrentOnTop, // lines written before the load stay on top of the file's lines
+    };
+
     // Replaces the content with the lines of the file at `path` (the whole file; see
-    // ProtocolFileCodec for the encodings understood). A missing or unreadable file, or an empty
-    // name, is an error and leaves the content unchanged.
-    FileResult load(const QString &path);
+    // ProtocolFileCodec for the encodings understood), or puts the file's lines below the
+    // current ones. A missing or unreadable file, or an empty name, is an error and leaves the
+    // content unchanged.
+    FileResult load(const QString &path, LoadMode mode = LoadMode::Replace);
     // Writes the whole content to `path`, replacing the file: one line each, ended by CR LF.
     // The old file stays intact when the new one cannot be written completely.
     FileResult save(const QString &path) const;

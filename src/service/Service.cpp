@@ -260,7 +260,9 @@ void Service::runStartSteps()
         const bool notCreatedYet = !m_settings.protocolFile.trimmed().isEmpty() && !file.exists() &&
                                    file.absoluteDir().exists();
         if (!notCreatedYet) {
-            const ProtocolLog::FileResult loaded = m_protocol.load(m_settings.protocolFile);
+            // Lines of this run written before (boxes, the wait for the database) stay on top.
+            const ProtocolLog::FileResult loaded =
+                m_protocol.load(m_settings.protocolFile, ProtocolLog::LoadMode::KeepCurrentOnTop);
             if (!loaded)
                 throw std::runtime_error(loaded.errorMessage.toStdString());
         }

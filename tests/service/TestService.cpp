@@ -194,8 +194,14 @@ private slots:
     {
         const QTemporaryDir later;
         const QString databaseFile = later.filePath(QStringLiteral("spoolex.sqlite"));
+        const QString protocolFile = later.filePath(QStringLiteral("prot.txt"));
+        QFile prot(protocolFile);
+        QVERIFY(prot.open(QIODevice::WriteOnly));
+        prot.write("23-12-2018 10:00:00:000:Programm beendet\r\n");
+        prot.close();
         SET_UP("[Options]\r\nDatabaseDriverName=SQLITE\r\nDatabaseName=" + databaseFile.toUtf8() +
-               "\r\nTimerInterval=2\r\n[FrmMain]\r\nchkDruckJobDelete=0\r\n");
+               "\r\nTimerInterval=2\r\nchkShowProtChecked=1\r\neditShowProtFile=" + protocolFile.toUtf8() +
+               "\r\n[FrmMain]\r\nchkDruckJobDelete=0\r\n");
         m_f.installStandInFormProgram();
         QSignalSpy waiting(&m_f.service(), &Service::waitingForDatabaseChanged);
         QSignalSpy finished(&m_f.service(), &Service::startupFinished);
@@ -230,7 +236,9 @@ private slots:
         QVERIFY(m_f.service().startupComplete());
         QVERIFY(m_f.service().timer().isActive());
         QCOMPARE(waiting.size(), 2);
-        QCOMPARE(messages().first(), Service::databaseConnectedText());
+        // The lines written while waiting stay above the restored protocol.
+        QCOMPARE(messages(), (QStringList{"Programm gestartet", Service::databaseConnectedText(),
+                                          Service::waitingForDatabaseText(2), "Programm beendet"}));
         QCOMPARE(m_f.service().jobs().size(), 1);
 
         m_f.service().tick();
