@@ -7,12 +7,15 @@
 #   - a CUPS scheduler listening on a socket only, with the queues
 #     "Spoolex-PDF" (cups-pdf) and "Spoolex-RAW" (keeps every job's bytes).
 #
-# Usage: scripts/test-services.sh start|stop|restart-db|status
+# Usage: scripts/test-services.sh start|stop|restart-db|stop-db|start-db|status
 #   start       (re)starts everything; the database is recreated empty
 #               (schema only) and the print queues begin without jobs
 #   stop        stops whatever runs; safe to repeat
 #   restart-db  stops and starts the database server, keeping its data
 #               (simulates a server restart under an open connection)
+#   stop-db     stops only the database server, keeping its data
+#   start-db    starts it again after stop-db, on the same port (a database
+#               server that comes up after its clients)
 #   status      tells what runs
 #
 # Folder: $SPOOLEX_TEST_SERVICES_DIR if set, else <build>/test-services with
@@ -185,6 +188,19 @@ mariadb_restart() {
     port_in_use "$port" && fail "port $port was taken while the database was down"
     mariadb_launch "$port"
     say "MariaDB restarted on 127.0.0.1:$port"
+}
+
+mariadb_start_again() {
+    [ -f "$MY/port" ] || fail "MariaDB was never started here ($MY)"
+    if pid_running "$(mariadb_pid)"; then
+        say "MariaDB runs already"
+        return 0
+    fi
+    local port
+    port=$(cat "$MY/port")
+    port_in_use "$port" && fail "port $port was taken while the database was down"
+    mariadb_launch "$port"
+    say "MariaDB started again on 127.0.0.1:$port"
 }
 
 # ---------------------------------------------------------------- ODBC
@@ -418,11 +434,18 @@ case "${1:-}" in
     restart-db)
         mariadb_restart
         ;;
+    stop-db)
+        mariadb_stop
+        say "MariaDB stopped"
+        ;;
+    start-db)
+        mariadb_start_again
+        ;;
     status)
         status
         ;;
     *)
-        echo "Usage: $0 start|stop|restart-db|status" >&2
+        echo "Usage: $0 start|stop|restart-db|stop-db|start-db|status" >&2
         exit 2
         ;;
 esac

@@ -39,11 +39,17 @@ bool installTerminationHandlers()
 }
 #endif
 
+QString startAbortedText()
+{
+    return QStringLiteral("Der Start wurde abgebrochen; es wird nicht gedruckt.");
+}
+
 } // namespace
 
 // The print service without a window: starts the service with console boxes (questions get the
 // answer that changes nothing, every box is also a protocol line), writes the protocol lines to
-// standard output, polls until SIGTERM or SIGINT, then shuts down in order.
+// standard output, polls until SIGTERM or SIGINT, then shuts down in order. A database that is
+// not there yet is waited for (SIGTERM and SIGINT end the waiting at once).
 // Exit code 0 after a clean shutdown; 1 when the start-up ended early, the configured database
 // type is unusable, or a write at shutdown failed.
 int runHeadless(int &argc, char **argv, const QStringList &arguments)
@@ -65,7 +71,14 @@ int runHeadless(int &argc, char **argv, const QStringList &arguments)
     const Clock clock;
     ConsoleDialogs dialogs;
     Service service(ServiceEnvironment::fromSystem(arguments), dialogs, clock);
-    dialogs.setLineSink([&service](const QString &line) { service.protocol().addLine(line); });
+    // Boxes always show on standard output; they become protocol lines (and so reach the
+    // protocol file) only when the operator keeps the protocol.
+    dialogs.setLineSink([&service](const QString &line) {
+        if (service.operatorSettings().protocolEnabled)
+            service.protocol().addLine(line);
+        else
+            service.protocol().echoOnly(line);
+    });
     service.protocol().setEchoToStandardOutput(true);
 
     const auto finish = [&app](bool ok) { app.exit(ok ? 0 : 1); };
@@ -101,9 +114,18 @@ int runHeadless(int &argc, char **argv, const QStringList &arguments)
         return 1;
     if (!started) {
         // Without its timer the service would never poll: end, keeping what was restored.
-        printError(QStringLiteral("Der Start wurde abgebrochen; es wird nicht gedruckt."));
+        printError(startAbortedText());
         service.shutdown();
         return 1;
     }
+    // Waiting for the database: the rest of the start follows once it is there, and may still
+    // end early.
+    QObject::connect(&service, &Service::startupFinished, &app, [&service, &app](bool ok) {
+        if (ok)
+            return;
+        printError(startAbortedText());
+        service.shutdown();
+        app.exit(1);
+    });
     return app.exec();
 }

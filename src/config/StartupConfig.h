@@ -32,6 +32,17 @@ struct StartupConfig
     QString sqlPassword;                            // Options/DPW unscrambled, else Options/DatabasePW
     QString odbcDriver;                             // Options/OdbcDriver: ODBC driver name for SQL Server
 
+    // Options/FormProgramTimeout: seconds the form-print program may run before it is killed and
+    // its job fails. Values below 1 give the default; at most a week (the timer counts in int ms).
+    static constexpr int kDefaultFormProgramTimeout = 600;
+    static constexpr int kMaximumFormProgramTimeout = 7 * 24 * 3600;
+    int formProgramTimeoutSeconds = kDefaultFormProgramTimeout;
+    // Options/ProtokollMaxZeilen: the most lines the protocol keeps; older lines are dropped.
+    // Values below 1 give the default; at most ten million.
+    static constexpr int kDefaultProtocolMaxLines = 100000;
+    static constexpr int kMaximumProtocolMaxLines = 10000000;
+    int protocolMaxLines = kDefaultProtocolMaxLines;
+
     QString programVersion;
     QDate currentDate;                                     // the calendar day the polling cycle last saw
     QString topGroupColumn = QStringLiteral("OBERGRUPPE"); // article column of the top-level group

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPath = QStringLiteral("Path");
@@ -23,6 +25,12 @@ constexpr qsizetype kMaxComputerNameLength = 15;
 QString switchValue(const QString &argument, qsizetype maxLength)
 {
     return argument.mid(3, maxLength);
+}
+
+// A count or duration key: values below 1 give the default, values above `maximum` are capped.
+int positiveOrDefault(int value, int fallback, int maximum)
+{
+    return value >= 1 ? std::min(value, maximum) : fallback;
 }
 
 } // namespace
@@ -108,4 +116,12 @@ void StartupConfigReader::readKeys(StartupConfig &config, const IniFile &ini, Di
         config.sqlPassword = ini.readString(kOptions, QStringLiteral("DatabasePW"));
     config.odbcDriver =
         ini.readString(kOptions, QStringLiteral("OdbcDriver"), QLatin1String(kDefaultOdbcDriver));
+    config.formProgramTimeoutSeconds = positiveOrDefault(
+        ini.readInteger(kOptions, QStringLiteral("FormProgramTimeout"),
+                        StartupConfig::kDefaultFormProgramTimeout),
+        StartupConfig::kDefaultFormProgramTimeout, StartupConfig::kMaximumFormProgramTimeout);
+    config.protocolMaxLines =
+        positiveOrDefault(ini.readInteger(kOptions, QStringLiteral("ProtokollMaxZeilen"),
+                                          StartupConfig::kDefaultProtocolMaxLines),
+                          StartupConfig::kDefaultProtocolMaxLines, StartupConfig::kMaximumProtocolMaxLines);
 }

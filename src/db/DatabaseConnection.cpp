@@ -13,6 +13,20 @@ const QString kOdbcDriver = QStringLiteral("QODBC");
 const QString kSqliteDriver = QStringLiteral("QSQLITE");
 const QString kDateFormatStatement = QStringLiteral("SET DATEFORMAT dmy");
 
+// Boxes nobody sees: a repeated attempt to connect reports through its result only.
+class SilentDialogs : public Dialogs
+{
+public:
+    DialogButton showMessage(MessageKind, const QString &, DialogButtons buttons,
+                             DialogButton safeAnswer) override
+    {
+        return buttons == DialogButtons(DialogButton::Ok) ? DialogButton::Ok : safeAnswer;
+    }
+    bool inputText(const QString &, const QString &, QString &) override { return false; }
+    void questionSound() override {}
+    void setBusy(bool) override {}
+};
+
 QString errorText(const QSqlError &error)
 {
     const QString text = error.text().trimmed();
@@ -74,6 +88,23 @@ bool DatabaseConnection::open(Dialogs &dialogs)
     }
     m_lastError = QStringLiteral("Kein gültiger Datenbanktyp eingestellt.");
     return false;
+}
+
+bool DatabaseConnection::canRetryOpen() const
+{
+    return m_settings.type == DatabaseType::MSSQL || m_settings.type == DatabaseType::MySQL ||
+           m_settings.type == DatabaseType::SQLite;
+}
+
+bool DatabaseConnection::retryOpen(QString *error)
+{
+    SilentDialogs silent;
+    m_loginTimeoutSeconds = kRetryLoginTimeoutSeconds;
+    const bool opened = open(silent);
+    m_loginTimeoutSeconds = kLoginTimeoutSeconds;
+    if (!opened && error)
+        *error = m_lastError;
+    return opened;
 }
 
 bool DatabaseConnection::openMsSql(Dialogs &dialogs)
@@ -160,7 +191,7 @@ bool DatabaseConnection::openCurrent()
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
         db.setDatabaseName(m_settings.databaseName);
     } else {
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(kLoginTimeoutSeconds));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(m_loginTimeoutSeconds));
         db.setDatabaseName(qtOdbcDatabaseName(m_odbcString));
     }
     if (!db.open()) {

@@ -20,6 +20,7 @@ class DatabaseConnection
 public:
     static constexpr const char *kDefaultConnectionName = "spoolex";
     static constexpr int kLoginTimeoutSeconds = 60;
+    static constexpr int kRetryLoginTimeoutSeconds = 5;
     static constexpr int kSqliteBusyTimeoutMs = 10000;
 
     // `iniPath` is the configuration file that receives the MySQL connection variant.
@@ -39,6 +40,14 @@ public:
     // year, which the date literals rely on; a failure is shown as a warning. The setting is
     // repeated whenever the connection is opened again.
     void applyDateFormat(const QString &serverTypeWord, Dialogs &dialogs);
+
+    // Whether the database type is one this class connects to, so that a failed open may be
+    // tried again (InterBase and Oracle never connect).
+    bool canRetryOpen() const;
+    // Another attempt of the start-up's open after it failed (the database was not reachable):
+    // the same steps as open(), without any box, and with a short login time-out, so that a
+    // service waiting for its database stays responsive. On failure *error gets the reason.
+    bool retryOpen(QString *error = nullptr);
 
     // Closes and opens again with the current connection string, e.g. after the server went
     // away; repeats the session settings. No dialogs; on failure *error gets the driver's text.
@@ -77,4 +86,5 @@ private:
     QString m_odbcString;
     QString m_lastError;
     bool m_dateFormatDmy = false;
+    int m_loginTimeoutSeconds = kLoginTimeoutSeconds;
 };

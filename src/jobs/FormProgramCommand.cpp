@@ -100,4 +100,21 @@ QString startFailedNote(const QString &programFile, const QString &reason)
            QStringLiteral("\" konnte nicht gestartet werden: ") + reason;
 }
 
+QString crashedNote(const QString &programFile, int signal)
+{
+    QString note = QStringLiteral("Das Programm \"") + programFile + QStringLiteral("\" ist abgestürzt");
+    if (signal > 0)
+        note += QStringLiteral(" (Signal %1)").arg(signal);
+    return note + QStringLiteral("; der Job wurde nicht gedruckt.");
+}
+
+QString timedOutNote(const QString &programFile, int seconds)
+{
+    const QString duration =
+        seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(seconds);
+    return QStringLiteral("Das Programm \"") + programFile + QStringLiteral("\" lief länger als ") +
+           duration +
+           QStringLiteral(" und wurde abgebrochen (FormProgramTimeout); der Job wurde nicht gedruckt.");
+}
+
 } // namespace FormProgramCommand

@@ -47,5 +47,9 @@ QString notFoundMessage(const QString &programFile, const QString &programFolder
 // Notes of a job that could not be handed to the form-print program.
 QString missingProgramNote(const QString &programFile);
 QString startFailedNote(const QString &programFile, const QString &reason);
+// The program was ended by a signal (`signal` 0 when unknown).
+QString crashedNote(const QString &programFile, int signal);
+// The program ran longer than the configured limit of `seconds` and was killed.
+QString timedOutNote(const QString &programFile, int seconds);
 
 } // namespace FormProgramCommand

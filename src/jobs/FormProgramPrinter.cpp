@@ -16,6 +16,9 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
+
+#include <chrono>
 
 FormProgramPrinter::FormProgramPrinter(int kind) : m_kind(kind) {}
 
@@ -74,6 +77,7 @@ FormProgramPrinter::RunResult FormProgramPrinter::runFormProgram(const QString &
     QEventLoop loop;
     bool ended = false;
     bool failedToStart = false;
+    bool timedOut = false;
     QObject::connect(&process, &QProcess::finished, &loop, [&] {
         ended = true;
         loop.quit();
@@ -85,14 +89,36 @@ FormProgramPrinter::RunResult FormProgramPrinter::runFormProgram(const QString &
             loop.quit();
         }
     });
+    // The program may wait for its printer, but not for ever: a hung program would keep the
+    // cycle in progress and nothing else would print. Killed, it ends and `finished` follows.
+    const int timeoutSeconds = context.config.formProgramTimeoutSeconds;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setInterval(std::chrono::seconds(timeoutSeconds));
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        process.kill();
+    });
     process.start();
-    // No time limit: the form-print program may wait for its printer as long as it needs.
-    if (!ended)
+    if (!ended) {
+        limit.start();
         loop.exec();
+    }
+    limit.stop();
 
     if (failedToStart) {
         result.note = FormProgramCommand::startFailedNote(
             programFile, startFailureReason(programPath, context.config.appPath, process.errorString()));
+        return result;
+    }
+    if (timedOut) {
+        result.note = FormProgramCommand::timedOutNote(programFile, timeoutSeconds);
+        return result;
+    }
+    // Killed by a signal (a crash, or someone ended it): the document was most likely not
+    // printed. Its exit code, by contrast, is its own business.
+    if (process.exitStatus() == QProcess::CrashExit) {
+        result.note = FormProgramCommand::crashedNote(programFile, process.exitCode());
         return result;
     }
     result.started = true;

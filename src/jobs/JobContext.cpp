@@ -20,8 +20,15 @@ void JobContext::setStatusText(const QString &text) const
 
 void JobContext::addOptionalProtocolLine(const QString &message) const
 {
-    if (settings.protocolEnabled)
-        protocol.addLine(message);
+    if (!settings.protocolEnabled)
+        return;
+    if (currentJobId >= 0) {
+        const QString key = QString::number(currentJobId) + QLatin1Char('\n') + message;
+        if (writtenJobNotes.contains(key))
+            return;
+        writtenJobNotes.insert(key);
+    }
+    protocol.addLine(message);
 }
 
 QString JobContext::currentProgramFolder() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -41,10 +42,17 @@ struct JobContext
     // before it runs. For tests and benchmarks; may be empty.
     std::function<void(const QStringList &lines)> completionObserver;
 
+    // The ID of the job the loop is handling; -1 outside a job. Optional protocol lines written
+    // meanwhile are notes about that job: each is written once per run, not at every cycle that
+    // meets the job again.
+    int currentJobId = -1;
+    mutable QSet<QString> writtenJobNotes{};
+
     // The named query object ("qry1", "qrySklave", "QryHelp", ...).
     SqlQuery &query(const QString &name) const;
     void setStatusText(const QString &text) const;
-    // Adds a protocol line only when the operator switched the protocol on.
+    // Adds a protocol line only when the operator switched the protocol on; during a job, a line
+    // already written for that job in this run is not written again.
     void addOptionalProtocolLine(const QString &message) const;
     QString currentProgramFolder() const;
 };

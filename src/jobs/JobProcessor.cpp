@@ -9,20 +9,72 @@
 #include "platform/Clock.h"
 #include "sql/DepartmentFormSettings.h"
 #include "sql/ParamTable.h"
+#include "sql/SilentAbort.h"
 #include "sql/SqlGateway.h"
 
 namespace {
 
-// Clears the status text however the loop ends.
-class StatusTextReset
+// Clears the status text and the current job however the loop ends.
+class LoopScope
 {
 public:
-    explicit StatusTextReset(const JobContext &context) : m_context(context) {}
-    ~StatusTextReset() { m_context.setStatusText(QString()); }
+    explicit LoopScope(JobContext &context) : m_context(context) {}
+    ~LoopScope()
+    {
+        m_context.currentJobId = -1;
+        m_context.setStatusText(QString());
+    }
+    LoopScope(const LoopScope &) = delete;
+    LoopScope &operator=(const LoopScope &) = delete;
 
 private:
-    const JobContext &m_context;
+    JobContext &m_context;
 };
+
+// Printer and form of a job's settings, as its completion statement names them.
+struct PrinterAndForm
+{
+    QString printer;
+    QString form;
+};
+
+PrinterAndForm readPrinterAndForm(const PrintJob &job, JobContext &context)
+{
+    const QString variant = DepartmentFormSettings::variant(job.kind, job.department);
+    SqlQuery &slave = context.query(QStringLiteral("qrySklave"));
+    const QString column = QStringLiteral("PARAMTEXT1");
+    PrinterAndForm values;
+    values.printer = context.params.readParamColumn(slave, QLatin1String(DepartmentFormSettings::printer),
+                                                    variant, column);
+    values.form =
+        context.params.readParamColumn(slave, QLatin1String(DepartmentFormSettings::form), variant, column);
+    return values;
+}
+
+// After a SilentAbort: whether the statement failed because the connection is gone (or was never
+// there), rather than because of what the statement said.
+bool connectionGone(const JobContext &context)
+{
+    return !context.gateway.isConnected();
+}
+
+QString errorNote(const JobContext &context)
+{
+    const QString text = context.gateway.lastErrorText().trimmed();
+    return text.isEmpty() ? JobProcessor::databaseErrorNote() : text;
+}
+
+QStringList buildLines(const PrintJob &job, bool printed, const QString &note, const PrinterAndForm &settings,
+                       JobContext &context)
+{
+    const DatabaseType type = context.gateway.databaseType();
+    if (printed) {
+        const QDateTime now = context.clock.now();
+        return CompletionStatements::printed(job.id, settings.printer, settings.form,
+                                             context.config.shortName, now.date(), now.time(), type);
+    }
+    return CompletionStatements::failed(job.id, settings.printer, settings.form, note, type);
+}
 
 } // namespace
 
@@ -36,58 +88,130 @@ QString JobProcessor::departmentNotFoundText(const QString &department)
     return QStringLiteral("Abteilung \"") + department + QStringLiteral("\" nicht gefunden!");
 }
 
+QString JobProcessor::databaseErrorNote()
+{
+    return QStringLiteral("Bei einer Datenbankabfrage für diesen Job ist ein Fehler aufgetreten.");
+}
+
+QString JobProcessor::completionFailedText(int id, const QString &error)
+{
+    return QStringLiteral("Job %1 konnte nicht abgeschlossen werden und wird bis zum Neustart nicht "
+                          "bearbeitet: %2")
+        .arg(id)
+        .arg(error);
+}
+
 JobProcessor::Outcome JobProcessor::process(const QList<PrintJob> &jobs, JobContext &context,
                                             const JobPrinterRegistry &printers)
 {
     Outcome outcome;
     context.setStatusText(checkingStatusText());
-    const StatusTextReset reset(context);
+    const LoopScope scope(context);
     for (const PrintJob &job : jobs) {
-        if (job.status != JobStatus::NotPrinted)
+        if (job.status != JobStatus::NotPrinted) {
+            // Completed meanwhile (by another service, or the operator): whatever this run
+            // remembered about the job is settled, and a later resend prints it as usual.
+            m_pendingCompletions.remove(job.id);
+            m_abandoned.remove(job.id);
             continue;
+        }
         if (context.stopRequested && context.stopRequested()) {
             outcome.stoppedForShutdown = true;
             break;
         }
+        if (m_abandoned.contains(job.id))
+            continue;
+        context.currentJobId = job.id;
+
+        // Printed before the connection went away: only its completion is left.
+        if (const auto pending = m_pendingCompletions.constFind(job.id);
+            pending != m_pendingCompletions.cend()) {
+            const QStringList lines = pending.value();
+            if (runCompletion(job.id, lines, context) == Completion::Done)
+                ++outcome.printed;
+            m_pendingCompletions.remove(job.id);
+            continue;
+        }
+
         m_lastErrorMessage.clear();
-        if (!context.params.departmentExists(job.department)) {
+        context.gateway.clearLastError();
+        bool printed = false;
+        bool departmentMissing = false;
+        bool settingsRead = false;
+        PrinterAndForm settings;
+        try {
+            if (!context.params.departmentExists(job.department)) {
+                departmentMissing = true;
+            } else {
+                // Read before printing: once the job has printed, its completion needs no further
+                // statement that could fail in between.
+                if (!context.settings.deletePrintedJobs) {
+                    settings = readPrinterAndForm(job, context);
+                    settingsRead = true;
+                }
+                if (JobPrinter *printer = printers.printer(job.kind))
+                    printed = printer->print(job, context, m_lastErrorMessage);
+            }
+        } catch (const SilentAbort &) {
+            if (connectionGone(context))
+                throw;
+            // The job's own values made a statement fail; it would fail the same way at every
+            // cycle, so it is marked failed and the jobs behind it go on.
+            printed = false;
+            m_lastErrorMessage = errorNote(context);
+        }
+        if (departmentMissing) {
             m_lastErrorMessage = departmentNotFoundText(job.department);
             context.addOptionalProtocolLine(QStringLiteral("* ") + m_lastErrorMessage);
             outcome.stoppedAtDepartment = true;
             break;
         }
-        bool printed = false;
-        if (JobPrinter *printer = printers.printer(job.kind))
-            printed = printer->print(job, context, m_lastErrorMessage);
-        complete(job, printed, m_lastErrorMessage, context);
-        ++(printed ? outcome.printed : outcome.failed);
+
+        QStringList lines;
+        if (printed && context.settings.deletePrintedJobs) {
+            lines = CompletionStatements::printedAndDeleted(job.id);
+        } else {
+            if (!settingsRead) {
+                try {
+                    settings = readPrinterAndForm(job, context);
+                } catch (const SilentAbort &) {
+                    if (connectionGone(context))
+                        throw;
+                    // The settings key is built from the job's department; a department that
+                    // breaks the statement still lets the job be marked failed.
+                    settings = {};
+                }
+            }
+            lines = buildLines(job, printed, m_lastErrorMessage, settings, context);
+        }
+
+        Completion completion = Completion::Done;
+        try {
+            completion = runCompletion(job.id, lines, context);
+        } catch (const SilentAbort &) {
+            if (printed)
+                m_pendingCompletions.insert(job.id, lines);
+            throw;
+        }
+        if (completion == Completion::Done)
+            ++(printed ? outcome.printed : outcome.failed);
     }
     return outcome;
 }
 
-void JobProcessor::complete(const PrintJob &job, bool printed, const QString &note, JobContext &context)
+JobProcessor::Completion JobProcessor::runCompletion(int id, const QStringList &lines, JobContext &context)
 {
-    const DatabaseType type = context.gateway.databaseType();
-    QStringList lines;
-    if (printed && context.settings.deletePrintedJobs) {
-        lines = CompletionStatements::printedAndDeleted(job.id);
-    } else {
-        const QString variant = DepartmentFormSettings::variant(job.kind, job.department);
-        SqlQuery &slave = context.query(QStringLiteral("qrySklave"));
-        const QString column = QStringLiteral("PARAMTEXT1");
-        const QString printer = context.params.readParamColumn(
-            slave, QLatin1String(DepartmentFormSettings::printer), variant, column);
-        const QString form = context.params.readParamColumn(
-            slave, QLatin1String(DepartmentFormSettings::form), variant, column);
-        if (printed) {
-            const QDateTime now = context.clock.now();
-            lines = CompletionStatements::printed(job.id, printer, form, context.config.shortName, now.date(),
-                                                  now.time(), type);
-        } else {
-            lines = CompletionStatements::failed(job.id, printer, form, note, type);
-        }
-    }
     if (context.completionObserver)
         context.completionObserver(lines);
-    context.gateway.execQueryLines(context.query(QStringLiteral("qry1")), lines);
+    context.gateway.clearLastError();
+    try {
+        if (context.gateway.execQueryLines(context.query(QStringLiteral("qry1")), lines))
+            return Completion::Done;
+    } catch (const SilentAbort &) {
+        if (connectionGone(context))
+            throw;
+    }
+    m_abandoned.insert(id);
+    context.addOptionalProtocolLine(QStringLiteral("* ") + completionFailedText(id, errorNote(context)));
+    return Completion::Abandoned;
 }

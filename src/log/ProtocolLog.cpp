@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -73,7 +75,13 @@ QString ProtocolLog::defaultFilePath(const QString &programFolder)
     return QDir(programFolder).filePath(DefaultFileName);
 }
 
-ProtocolLog::ProtocolLog(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
+ProtocolLog::ProtocolLog(const Clock &clock, QObject *parent)
+    : QObject(parent), m_clock(clock), m_autoSaveTimer(std::make_unique<QTimer>())
+{
+    m_autoSaveTimer->setSingleShot(true);
+    m_autoSaveTimer->setInterval(kDefaultAutoSaveDelayMs);
+    connect(m_autoSaveTimer.get(), &QTimer::timeout, this, &ProtocolLog::runAutoSave);
+}
 
 ProtocolLog::~ProtocolLog() = default;
 
@@ -98,15 +106,100 @@ void ProtocolLog::addLine(const QString &message)
     for (auto line = entry.crbegin(); line != entry.crend(); ++line)
         m_lines.prepend(*line);
 
-    if (m_echo) {
-        for (const QString &line : std::as_const(entry)) {
-            m_echo->write(line.toLocal8Bit());
-            m_echo->write("\n", 1);
-        }
-        if (auto *file = qobject_cast<QFileDevice *>(m_echo))
-            file->flush();
-    }
+    dropOldestLines();
+
+    writeEcho(entry);
     emit lineAdded(entry.join(u'\n'));
+    scheduleAutoSave();
+}
+
+void ProtocolLog::echoOnly(const QString &message)
+{
+    writeEcho(ProtocolFileCodec::splitLines(formatLine(m_clock.now(), message)));
+}
+
+void ProtocolLog::writeEcho(const QStringList &entry)
+{
+    if (!m_echo)
+        return;
+    for (const QString &line : entry) {
+        m_echo->write(line.toLocal8Bit());
+        m_echo->write("\n", 1);
+    }
+    if (auto *file = qobject_cast<QFileDevice *>(m_echo))
+        file->flush();
+}
+
+void ProtocolLog::dropOldestLines()
+{
+    if (m_lines.size() > m_maximumLines)
+        m_lines.resize(m_maximumLines);
+}
+
+void ProtocolLog::setMaximumLines(int maximum)
+{
+    m_maximumLines = std::max(1, maximum);
+    if (m_lines.size() <= m_maximumLines)
+        return;
+    dropOldestLines();
+    emit contentReplaced();
+    scheduleAutoSave();
+}
+
+void ProtocolLog::setAutoSaveTarget(std::function<QString()> target)
+{
+    m_autoSaveTarget = std::move(target);
+}
+
+void ProtocolLog::setAutoSaveDelay(int milliseconds)
+{
+    m_autoSaveTimer->setInterval(std::max(0, milliseconds));
+}
+
+int ProtocolLog::autoSaveDelay() const
+{
+    return m_autoSaveTimer->interval();
+}
+
+bool ProtocolLog::autoSavePending() const
+{
+    return m_autoSaveTimer->isActive();
+}
+
+void ProtocolLog::flushAutoSave()
+{
+    if (!m_autoSaveTimer->isActive())
+        return;
+    m_autoSaveTimer->stop();
+    runAutoSave();
+}
+
+void ProtocolLog::scheduleAutoSave()
+{
+    // The first change starts the delay; later changes ride along with it, so a busy protocol is
+    // saved once per delay, never later than the delay after its oldest unsaved change.
+    if (m_autoSaveTarget && !m_autoSaveTimer->isActive())
+        m_autoSaveTimer->start();
+}
+
+void ProtocolLog::runAutoSave()
+{
+    if (!m_autoSaveTarget)
+        return;
+    const QString path = m_autoSaveTarget();
+    if (path.isEmpty())
+        return;
+    const FileResult saved = save(path);
+    if (saved) {
+        m_autoSaveFailing = false;
+        return;
+    }
+    if (m_autoSaveFailing)
+        return;
+    // Said once: the line itself is a change, and its save would fail the same way.
+    m_autoSaveFailing = true;
+    addLine(saved.errorMessage);
+    emit autoSaveFailed(saved.errorMessage);
 }
 
 QString ProtocolLog::text() const
@@ -117,13 +210,16 @@ QString ProtocolLog::text() const
 void ProtocolLog::setText(const QString &text)
 {
     QStringList lines = ProtocolFileCodec::splitLines(text);
+    if (lines.size() > m_maximumLines)
+        lines.resize(m_maximumLines);
     if (lines == m_lines)
         return;
     m_lines = std::move(lines);
     emit contentReplaced();
+    scheduleAutoSave();
 }
 
-ProtocolLog::FileResult ProtocolLog::load(const QString &path)
+ProtocolLog::FileResult ProtocolLog::load(const QString &path, LoadMode mode)
 {
     if (path.trimmed().isEmpty())
         return failure(QStringLiteral(
@@ -139,8 +235,13 @@ ProtocolLog::FileResult ProtocolLog::load(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return failure(cannotRead(path, systemReason(file.errorString())));
 
-    m_lines = ProtocolFileCodec::decode(data);
+    if (mode == LoadMode::KeepCurrentOnTop)
+        m_lines += ProtocolFileCodec::decode(data);
+    else
+        m_lines = ProtocolFileCodec::decode(data);
+    dropOldestLines();
     emit contentReplaced();
+    scheduleAutoSave();
     return {};
 }
 

@@ -88,6 +88,25 @@ QString Service::endedText()
     return QStringLiteral("Programm beendet");
 }
 
+QString Service::waitingForDatabaseText(int intervalSeconds)
+{
+    return QStringLiteral("Die Datenbank ist nicht erreichbar. Neuer Verbindungsversuch alle %1 Sekunden.")
+        .arg(intervalSeconds);
+}
+
+QString Service::databaseStillUnreachableText(const QString &error)
+{
+    QString text = QStringLiteral("Die Datenbank ist weiterhin nicht erreichbar.");
+    if (!error.trimmed().isEmpty())
+        text += QLatin1Char(' ') + error.trimmed();
+    return text;
+}
+
+QString Service::databaseConnectedText()
+{
+    return QStringLiteral("Verbindung zur Datenbank hergestellt");
+}
+
 Service::Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &clock, QObject *parent)
     : QObject(parent), m_environment(std::move(environment)), m_dialogs(dialogs), m_clock(clock),
       m_protocol(clock)
@@ -98,11 +117,20 @@ Service::Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &
     m_timer.setInterval(OperatorSettings::kDefaultInterval * 1000);
     connect(&m_timer, &QTimer::timeout, this, &Service::tick);
     connect(&m_protocol, &ProtocolLog::lineAdded, this, &Service::protocolLineAdded);
+    m_databaseRetryTimer.setTimerType(Qt::CoarseTimer);
+    connect(&m_databaseRetryTimer, &QTimer::timeout, this, &Service::retryDatabase);
+    // The protocol's file is rewritten shortly after each change, as long as the operator keeps
+    // the protocol on; never before the start has restored it (that would overwrite the file
+    // with the few lines written before).
+    m_protocol.setAutoSaveTarget([this] {
+        return m_protocolRestored && m_settings.protocolEnabled ? m_settings.protocolFile : QString();
+    });
 }
 
 Service::~Service()
 {
     m_timer.stop();
+    m_databaseRetryTimer.stop();
     m_context.reset();
     m_params.reset();
     m_gateway.reset();
@@ -123,11 +151,12 @@ bool Service::start()
     m_config = StartupConfigReader(m_environment.folders, m_environment.names)
                    .read(m_environment.arguments, m_dialogs, m_clock.today());
 
-    // The connection; its failures are reported by the connection itself, and the first
-    // statement that needs it ends the sequence.
+    m_protocol.setMaximumLines(m_config.protocolMaxLines);
+
+    // The connection; its failures are reported by the connection itself.
     m_connection =
         std::make_unique<DatabaseConnection>(ConnectionSettings::fromConfig(m_config), m_config.iniPath);
-    m_connection->open(m_dialogs);
+    const bool connected = m_connection->open(m_dialogs);
     m_gateway = std::make_unique<SqlGateway>(
         SqlContext{m_config.databaseType, m_config.tablePrefix}, m_dialogs, m_connection->connectionName(),
         [this](QString *error) { return m_connection->reopen(error); },
@@ -147,12 +176,53 @@ bool Service::start()
                                    {}});
     m_connection->applyDateFormat(m_config.serverTypeWord, m_dialogs);
 
-    if (!EventGuard::run(m_dialogs, [this] { runStartSteps(); }))
-        return false;
+    if (!connected && m_connection->canRetryOpen() && !m_config.endRequested) {
+        // Waiting costs nothing and the database may come later; ending here would leave the
+        // queue unprinted until someone restarts the service. The polling interval comes from
+        // the operator settings, which are read in full only once the database is there.
+        const int interval = OperatorSettings::clampInterval(
+            OperatorSettings::load(IniFile(m_config.iniPath), m_clock.today()).timerInterval);
+        m_protocol.addLine(waitingForDatabaseText(interval));
+        m_sinceUnreachableLine.start();
+        m_waitingForDatabase = true;
+        m_databaseRetryTimer.start(interval * 1000);
+        emit waitingForDatabaseChanged(true);
+        return true;
+    }
+    return finishStart();
+}
 
+bool Service::finishStart()
+{
+    if (!EventGuard::run(m_dialogs, [this] { runStartSteps(); })) {
+        emit startupFinished(false);
+        return false;
+    }
     applyTimerInterval();
     m_timer.start();
+    m_startupComplete = true;
+    emit startupFinished(true);
     return true;
+}
+
+void Service::retryDatabase()
+{
+    if (m_ended || !m_waitingForDatabase)
+        return;
+    QString error;
+    if (!m_connection->retryOpen(&error)) {
+        if (m_sinceUnreachableLine.elapsed() >= kUnreachableLineIntervalMs) {
+            m_protocol.addLine(databaseStillUnreachableText(error));
+            m_sinceUnreachableLine.restart();
+        }
+        return;
+    }
+    m_databaseRetryTimer.stop();
+    m_waitingForDatabase = false;
+    emit waitingForDatabaseChanged(false);
+    m_protocol.addLine(databaseConnectedText());
+    m_connection->applyDateFormat(m_config.serverTypeWord, m_dialogs);
+    finishStart();
 }
 
 void Service::runStartSteps()
@@ -190,12 +260,15 @@ void Service::runStartSteps()
         const bool notCreatedYet = !m_settings.protocolFile.trimmed().isEmpty() && !file.exists() &&
                                    file.absoluteDir().exists();
         if (!notCreatedYet) {
-            const ProtocolLog::FileResult loaded = m_protocol.load(m_settings.protocolFile);
+            // Lines of this run written before (boxes, the wait for the database) stay on top.
+            const ProtocolLog::FileResult loaded =
+                m_protocol.load(m_settings.protocolFile, ProtocolLog::LoadMode::KeepCurrentOnTop);
             if (!loaded)
                 throw std::runtime_error(loaded.errorMessage.toStdString());
         }
         m_protocol.addLine(startedText());
     }
+    m_protocolRestored = true;
 
     if (m_updateCheck)
         m_updateCheck();
@@ -340,6 +413,13 @@ Service::ShutdownResult Service::shutdown()
     }
 
     m_timer.stop();
+    m_databaseRetryTimer.stop();
+    if (m_waitingForDatabase) {
+        m_waitingForDatabase = false;
+        emit waitingForDatabaseChanged(false);
+    }
+    // Saved above; nothing further may overwrite the file once the program ends.
+    m_protocol.setAutoSaveTarget({});
     m_queries.closeAll();
     if (m_connection)
         m_connection->close(m_dialogs);

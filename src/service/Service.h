@@ -11,6 +11,7 @@
 #include "platform/SystemNames.h"
 #include "sql/QueryRegistry.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -65,6 +66,12 @@ public:
     static QString queueQueryFailedText(); // "Bei der Abfrage der Druckjobs  ist ein Fehler aufgetreten."
     static QString startedText();          // "Programm gestartet"
     static QString endedText();            // "Programm beendet"
+    // Protocol lines while the start waits for the database.
+    static QString waitingForDatabaseText(int intervalSeconds);
+    static QString databaseStillUnreachableText(const QString &error);
+    static QString databaseConnectedText();
+    // While the start waits for the database: at most one protocol line per this many ms.
+    static constexpr int kUnreachableLineIntervalMs = 60000;
 
     Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &clock, QObject *parent = nullptr);
     ~Service() override;
@@ -73,6 +80,13 @@ public:
     // operator settings, protocol, update check, one refresh without printing, then the timer.
     // An error that escapes a step is shown (a database error has already been shown by the
     // gateway), ends the sequence there and leaves the timer off: false.
+    //
+    // A database that cannot be reached (a server that boots after the print server, a network
+    // not yet up) does not end the sequence: the connection's warning is shown once, then the
+    // connection is tried again at every polling interval (a protocol line at most once a
+    // minute while it fails) and the sequence goes on as soon as it opens. start() then returns
+    // true at once with waitingForDatabase() set; startupFinished() tells how the sequence ended.
+    // A shutdown meanwhile ends the waiting.
     bool start();
 
     // Stores the operator settings, writes the last protocol line and saves the protocol, closes
@@ -125,6 +139,10 @@ public:
     int failedJobCount() const { return m_failedJobCount; }
     const JobProcessor::Outcome &lastOutcome() const { return m_lastOutcome; }
     bool cycleInProgress() const { return m_cycleInProgress; }
+    // The start waits for the database (see start()).
+    bool waitingForDatabase() const { return m_waitingForDatabase; }
+    // The start-up sequence ran to its end and the polling timer runs.
+    bool startupComplete() const { return m_startupComplete; }
     bool shutdownPending() const { return m_shutdownRequested; }
     bool hasEnded() const { return m_ended; }
     // The configured database type was unusable: the program must end after start().
@@ -137,8 +155,15 @@ signals:
     void protocolLineAdded(const QString &entry);
     // A deferred shutdown has run; `ok` is false when a write failed.
     void shutdownFinished(bool ok);
+    // The start began or stopped waiting for the database.
+    void waitingForDatabaseChanged(bool waiting);
+    // The start-up sequence has ended (also when start() ends it directly): `ok` when it ran to
+    // its end and the polling timer runs, false when a step ended it early.
+    void startupFinished(bool ok);
 
 private:
+    bool finishStart();
+    void retryDatabase();
     void runStartSteps();
     void runCycle();
     void finishDeferredShutdown();
@@ -161,6 +186,8 @@ private:
     JobPrinterRegistry m_printers;
     JobProcessor m_processor;
     QTimer m_timer;
+    QTimer m_databaseRetryTimer;
+    QElapsedTimer m_sinceUnreachableLine;
 
     QList<PrintJob> m_jobs;
     int m_failedJobCount = 0;
@@ -168,6 +195,11 @@ private:
     bool m_cycleInProgress = false;
     bool m_shutdownRequested = false;
     bool m_ended = false;
+    bool m_waitingForDatabase = false;
+    bool m_startupComplete = false;
+    // The protocol has been restored from its file (or found not to exist yet): from now on its
+    // changes may be saved over the file.
+    bool m_protocolRestored = false;
 
     std::function<void()> m_afterConnectionStep;
     std::function<void()> m_afterSettingsStep;

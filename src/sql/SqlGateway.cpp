@@ -157,11 +157,13 @@ bool SqlGateway::runOpen(SqlQuery &query, QString *errorText)
     if (!isConnected()) {
         query.close();
         *errorText = connectionDownError().text().trimmed();
+        m_lastErrorText = *errorText;
         return false;
     }
     if (query.open(db, &error))
         return true;
     *errorText = failureText(db, error);
+    m_lastErrorText = *errorText;
     return false;
 }
 
@@ -172,11 +174,13 @@ bool SqlGateway::runExecute(SqlQuery &query, QString *errorText)
     if (!isConnected()) {
         query.close();
         *errorText = connectionDownError().text().trimmed();
+        m_lastErrorText = *errorText;
         return false;
     }
     if (query.execute(db, &error))
         return true;
     *errorText = failureText(db, error);
+    m_lastErrorText = *errorText;
     return false;
 }
 

@@ -65,6 +65,11 @@ public:
     bool isConnected() const;
     bool connectionLost() const { return m_connectionLost; }
 
+    // The text of the last failed statement (as shown before the SilentAbort), until
+    // clearLastError. Lets a caller that catches SilentAbort name the error, e.g. in a job's note.
+    const QString &lastErrorText() const { return m_lastErrorText; }
+    void clearLastError() { m_lastErrorText.clear(); }
+
     static QString reconnectedProtocolLine();
     static QString noConnectionOpenQueryText();
     static QString noConnectionOpenQueryLinesText();
@@ -88,4 +93,5 @@ private:
     ProtocolSink m_protocolLine;
     bool m_connectionLost = false;
     QString m_reopenError;
+    QString m_lastErrorText;
 };

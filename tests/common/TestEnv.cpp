@@ -255,20 +255,40 @@ bool TestEnv::runSqlFile(QSqlDatabase db, const QString &path, QString *error)
     return true;
 }
 
-bool TestEnv::restartMariaDb(QString *error)
+namespace {
+
+// Runs one command of the test services' script on this build's services folder.
+bool runServicesCommand(const QString &command, QString *error)
 {
-    QString script = value("SPOOLEX_TEST_SERVICES_SCRIPT");
+    QString script = TestEnv::value("SPOOLEX_TEST_SERVICES_SCRIPT");
     if (script.isEmpty())
-        script = sourceDir() + QStringLiteral("/scripts/test-services.sh");
+        script = TestEnv::sourceDir() + QStringLiteral("/scripts/test-services.sh");
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SPOOLEX_TEST_SERVICES_DIR"), servicesDir());
+    env.insert(QStringLiteral("SPOOLEX_TEST_SERVICES_DIR"), TestEnv::servicesDir());
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("bash"), {script, QStringLiteral("restart-db")});
+    process.start(QStringLiteral("bash"), {script, command});
     const bool finished = process.waitForFinished(90000);
     const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!ok && error)
-        *error = QStringLiteral("restart-db failed: ") + QString::fromLocal8Bit(process.readAll());
+        *error = command + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll());
     return ok;
+}
+
+} // namespace
+
+bool TestEnv::restartMariaDb(QString *error)
+{
+    return runServicesCommand(QStringLiteral("restart-db"), error);
+}
+
+bool TestEnv::stopMariaDb(QString *error)
+{
+    return runServicesCommand(QStringLiteral("stop-db"), error);
+}
+
+bool TestEnv::startMariaDb(QString *error)
+{
+    return runServicesCommand(QStringLiteral("start-db"), error);
 }

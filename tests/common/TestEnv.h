@@ -63,6 +63,10 @@ public:
     // Stops and starts the test MariaDB server keeping its data, as a site's
     // server restart under an open connection. Waits until it answers again.
     static bool restartMariaDb(QString *error = nullptr);
+    // Stops the test MariaDB server (keeping its data), and starts it again on its port; the
+    // start waits until it answers.
+    static bool stopMariaDb(QString *error = nullptr);
+    static bool startMariaDb(QString *error = nullptr);
 };
 
 // Skip the current test function when the service is not there - or fail it

@@ -56,6 +56,10 @@ QString field(const StartupConfig &config, const QString &name)
         return config.sqlPassword;
     if (name == QLatin1String("odbcDriver"))
         return config.odbcDriver;
+    if (name == QLatin1String("formProgramTimeout"))
+        return QString::number(config.formProgramTimeoutSeconds);
+    if (name == QLatin1String("protocolMaxLines"))
+        return QString::number(config.protocolMaxLines);
     if (name == QLatin1String("end"))
         return config.endRequested ? QStringLiteral("true") : QStringLiteral("false");
     qFatal("unknown field %s", qPrintable(name));
@@ -312,6 +316,24 @@ void TestStartupConfig::configKeys_data()
     QTest::newRow("ODBC driver configured")
         << QByteArray("OdbcDriver=ODBC Driver 18 for SQL Server") << "odbcDriver"
         << "ODBC Driver 18 for SQL Server";
+    QTest::newRow("form program time-out default") << QByteArray("") << "formProgramTimeout"
+                                                   << "600";
+    QTest::newRow("form program time-out configured")
+        << QByteArray("FormProgramTimeout=30") << "formProgramTimeout"
+        << "30";
+    QTest::newRow("form program time-out 0 gives the default")
+        << QByteArray("FormProgramTimeout=0") << "formProgramTimeout"
+        << "600";
+    QTest::newRow("form program time-out capped at a week")
+        << QByteArray("FormProgramTimeout=2000000000") << "formProgramTimeout"
+        << "604800";
+    QTest::newRow("protocol lines default") << QByteArray("") << "protocolMaxLines"
+                                            << "100000";
+    QTest::newRow("protocol lines configured") << QByteArray("ProtokollMaxZeilen=500") << "protocolMaxLines"
+                                               << "500";
+    QTest::newRow("protocol lines negative give the default")
+        << QByteArray("ProtokollMaxZeilen=-5") << "protocolMaxLines"
+        << "100000";
 }
 
 void TestStartupConfig::configKeys()

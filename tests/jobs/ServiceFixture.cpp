@@ -30,6 +30,13 @@ QSqlDatabase ServiceFixture::direct() const
     return QSqlDatabase::database(kDirect, false);
 }
 
+bool ServiceFixture::reconnectDirect()
+{
+    QSqlDatabase db = direct();
+    db.close();
+    return db.open();
+}
+
 QString ServiceFixture::iniPath() const
 {
     return m_folderPath + QStringLiteral("/KELVOR.INI");
@@ -198,7 +205,8 @@ void ServiceFixture::setParam(const QString &name, const QString &variant, const
              .arg(literal(name), literal(variant), literal(value)));
 }
 
-void ServiceFixture::installStandInFormProgram(int exitCode, const QByteArray &sleepSeconds)
+void ServiceFixture::installStandInFormProgram(int exitCode, const QByteArray &sleepSeconds,
+                                               const QByteArray &then)
 {
     const QString path = m_folderPath + QStringLiteral("/MeridanFormPrint.exe");
     QFile script(path);
@@ -208,7 +216,7 @@ void ServiceFixture::installStandInFormProgram(int exitCode, const QByteArray &s
                  "{ printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; "
                  "printf 'end\\n'; } >> \"$out\"\n"
                  "sleep " +
-                 sleepSeconds +
+                 sleepSeconds + "\n" + then +
                  "\n"
                  "exit " +
                  QByteArray::number(exitCode) + "\n");

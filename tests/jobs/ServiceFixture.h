@@ -84,14 +84,18 @@ public:
     QVariantMap row(int id);             // the job's columns, empty when deleted
 
     // A stand-in MeridanFormPrint.exe in the program folder that writes its working folder and
-    // arguments to calls.txt there and exits with `exitCode`.
-    void installStandInFormProgram(int exitCode = 0, const QByteArray &sleepSeconds = "0");
+    // arguments to calls.txt there, sleeps, runs the shell lines `then` (may be empty) and exits
+    // with `exitCode`.
+    void installStandInFormProgram(int exitCode = 0, const QByteArray &sleepSeconds = "0",
+                                   const QByteArray &then = {});
     // An executable script at `path` that records its arguments (one per line) in `path`.calls.
     static void installRecorder(const QString &path);
     // Calls recorded by the stand-in: for each call, "cwd=<folder>" followed by "arg=<argument>" lines.
     QList<QStringList> standInCalls() const;
 
     QSqlDatabase direct() const;
+    // Opens the second connection anew, e.g. after the test restarted the server under it.
+    bool reconnectDirect();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;

@@ -3,6 +3,7 @@
 #include "common/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
@@ -139,6 +140,47 @@ private slots:
                  QStringLiteral(
                      "Das Programm \"MeridanFormPrint.exe\" konnte nicht gestartet werden: Die Datei ist "
                      "nicht ausführbar."));
+    }
+
+    // A program ended by a signal, or killed when it runs past the configured limit, leaves its
+    // job failed with a note instead of counting it as printed; the next job prints as usual.
+    void crashOrTimeoutFailsTheJob_data()
+    {
+        QTest::addColumn<QByteArray>("firstCall"); // shell lines run on the first call only
+        QTest::addColumn<QString>("note");
+        QTest::newRow("killed by a signal")
+            << QByteArray("kill -SEGV $$")
+            << "Das Programm \"MeridanFormPrint.exe\" ist abgestürzt (Signal 11); der Job wurde nicht "
+               "gedruckt.";
+        QTest::newRow("hangs past the limit")
+            << QByteArray("exec sleep 60")
+            << "Das Programm \"MeridanFormPrint.exe\" lief länger als 1 Sekunde und wurde abgebrochen "
+               "(FormProgramTimeout); der Job wurde nicht gedruckt.";
+    }
+    void crashOrTimeoutFailsTheJob()
+    {
+        QFETCH(QByteArray, firstCall);
+        QFETCH(QString, note);
+        START(m_kinds13 + "[Options]\r\nFormProgramTimeout=1\r\n");
+        m_f.installStandInFormProgram(0, "0",
+                                      "marker=\"$(dirname \"$0\")/first-call-done\"\n"
+                                      "if [ ! -e \"$marker\" ]; then touch \"$marker\"; " +
+                                          firstCall + "; fi");
+        const int broken = m_f.insertJob({0, QString(), 1, 1, kMorning});
+        const int next = m_f.insertJob({0, QString(), 2, 1, kMorning.addSecs(1)});
+        QElapsedTimer elapsed;
+        elapsed.start();
+
+        m_f.service().tick();
+
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+        QCOMPARE(m_f.standInCalls().size(), 2);
+        const QVariantMap row = m_f.row(broken);
+        QCOMPARE(row.value("PRINTSTATUS").toInt(), 2);
+        QCOMPARE(row.value("HINWEIS").toString(), note);
+        QCOMPARE(m_f.row(next), QVariantMap());
+        QVERIFY(!m_f.service().cycleInProgress());
     }
 
     // While the program runs the event loop goes on: ticks start no second cycle, and a shutdown

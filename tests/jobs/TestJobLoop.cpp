@@ -5,7 +5,9 @@
 #include "jobs/JobKind.h"
 #include "jobs/OrderSlipPrinter.h"
 #include "jobs/PrintJob.h"
+#include "sql/QueryRegistry.h"
 #include "sql/SilentAbort.h"
+#include "sql/SqlGateway.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -125,6 +127,8 @@ private slots:
         QCOMPARE(m_f.row(after).value("PRINTSTATUS").toInt(), 0);
         QCOMPARE(m_f.completions().size(), 1);
         QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+        // The same note for the same job is written once per run, not at every cycle.
+        QCOMPARE(m_f.service().protocol().lines().filter(QStringLiteral("nicht gefunden")).size(), 1);
     }
 
     void statusesAndKinds()
@@ -212,6 +216,150 @@ private slots:
 
         m_f.service().tick();
         QCOMPARE(m_f.count(QStringLiteral("1=1")), 0);
+    }
+
+    // A job printed just before the database went away is completed after the reconnect and is
+    // not printed a second time; the reconnect is written to the protocol.
+    void printedOnceAcrossDatabaseRestart_data()
+    {
+        QTest::addColumn<bool>("deleteAfterPrinting");
+        QTest::newRow("delete") << true;
+        QTest::newRow("keep") << false;
+    }
+    void printedOnceAcrossDatabaseRestart()
+    {
+        QFETCH(bool, deleteAfterPrinting);
+        START(m_allKinds + "chkDruckJobDelete=" + (deleteAfterPrinting ? "1" : "0") + "\r\n");
+        auto fake = std::make_unique<FakePrinter>();
+        bool restarted = false;
+        QString restartError;
+        // Printing succeeds, then the server restarts before the job is marked.
+        fake->answer = [&](const PrintJob &, QString &) {
+            restarted = TestEnv::restartMariaDb(&restartError);
+            return true;
+        };
+        FakePrinter *printer = fake.get();
+        m_f.service().printers().registerPrinter(JobKind::InspectionSlip, std::move(fake));
+        m_f.addDepartment(QStringLiteral("LAGER"));
+        m_f.setParam(QStringLiteral("PrintPrn"), QStringLiteral("6LAGER"), QStringLiteral("Drucker1"));
+        const int id = m_f.insertJob({0, QStringLiteral("LAGER"), 1, 6, at(24, 1)});
+
+        m_f.service().tick();
+        QVERIFY2(restarted, qPrintable(restartError));
+        QVERIFY(m_f.reconnectDirect());
+        QCOMPARE(printer->seen, QList<int>{id});
+        QCOMPARE(m_f.row(id).value("PRINTSTATUS").toInt(), 0);
+        QCOMPARE(m_f.dialogs().messages().size(), 1); // the lost connection, shown by the gateway
+        QVERIFY(!m_f.service().cycleInProgress());
+
+        m_f.service().tick();
+        QCOMPARE(printer->seen, QList<int>{id});
+        QCOMPARE(m_f.completions().size(), 2);
+        QCOMPARE(m_f.completions().at(1), m_f.completions().at(0));
+        if (deleteAfterPrinting) {
+            QCOMPARE(m_f.row(id), QVariantMap());
+        } else {
+            const QVariantMap row = m_f.row(id);
+            QCOMPARE(row.value("PRINTSTATUS").toInt(), 1);
+            QCOMPARE(row.value("DRUCKER").toString(), QStringLiteral("Drucker1"));
+            QCOMPARE(row.value("PRINTUSER").toString(), QStringLiteral("MEIER"));
+        }
+        const QStringList protocol = m_f.service().protocol().lines();
+        QCOMPARE(protocol.filter(QStringLiteral(":Verbindung zur Datenbank wiederhergestellt")).size(), 1);
+        QCOMPARE(m_f.dialogs().messages().size(), 1);
+
+        m_f.service().tick();
+        QCOMPARE(printer->seen, QList<int>{id});
+        QCOMPARE(m_f.completions().size(), 2);
+    }
+
+    // A statement that fails because of the job's own values (not a lost connection) fails that
+    // job with the error's text, cut to the note column, and the cycle goes on; the job is not
+    // printed again at the next cycle.
+    void jobValuesBreakAStatement_data()
+    {
+        QTest::addColumn<QString>("column"); // selected by the routine; breaks the statement
+        QTest::addColumn<QString>("noteContains");
+        QTest::newRow("unknown column") << QStringLiteral("NIXDA") << QStringLiteral("NIXDA");
+        QTest::newRow("error longer than the note column") << QString(300, u'X') << QString(100, u'X');
+    }
+    void jobValuesBreakAStatement()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, noteContains);
+        START(m_allKinds + "chkDruckJobDelete=0\r\n");
+        auto fake = std::make_unique<FakePrinter>();
+        fake->answer = [&](const PrintJob &job, QString &) {
+            if (job.number == 1) {
+                JobContext &context = *m_f.service().jobContext();
+                context.gateway.openQueryLines(
+                    context.query(QStringLiteral("QryHelp")),
+                    {"select " + column + " from ~SPOOLEX where ID=" + QString::number(job.id)});
+            }
+            return true;
+        };
+        FakePrinter *printer = fake.get();
+        m_f.service().printers().registerPrinter(JobKind::InspectionSlip, std::move(fake));
+        const int broken = m_f.insertJob({0, QString(), 1, 6, at(24, 1)});
+        const int next = m_f.insertJob({0, QString(), 2, 6, at(24, 2)});
+
+        m_f.service().tick();
+        QCOMPARE(printer->seen, (QList<int>{broken, next}));
+        QCOMPARE(m_f.dialogs().messages().size(), 1); // the gateway's box for the failed statement
+        const QVariantMap row = m_f.row(broken);
+        QCOMPARE(row.value("PRINTSTATUS").toInt(), 2);
+        const QString note = row.value("HINWEIS").toString();
+        QVERIFY2(note.contains(noteContains), qPrintable(note));
+        QVERIFY(note.size() <= 250);
+        QCOMPARE(m_f.row(next).value("PRINTSTATUS").toInt(), 1);
+        QCOMPARE(m_f.service().lastOutcome().failed, 1);
+        QCOMPARE(m_f.service().lastOutcome().printed, 1);
+
+        m_f.service().tick();
+        QCOMPARE(printer->seen.size(), 2);
+        QCOMPARE(m_f.dialogs().messages().size(), 1);
+    }
+
+    // A completion that the database refuses for a reason other than the connection cannot work
+    // at a later cycle either: the printed job is left alone for the run (one protocol note)
+    // instead of being printed at every cycle; the jobs behind it go on.
+    void completionRefusedForGood()
+    {
+        START(m_allKinds + "chkDruckJobDelete=0\r\n");
+        m_f.service().operatorSettings().protocolEnabled = true;
+        struct DropTrigger
+        {
+            ServiceFixture &f;
+            ~DropTrigger() { f.exec(QStringLiteral("DROP TRIGGER IF EXISTS spoolex_refuse")); }
+        } dropTrigger{m_f};
+        QVERIFY(m_f.exec(QStringLiteral("CREATE TRIGGER spoolex_refuse BEFORE UPDATE ON spoolex FOR EACH ROW "
+                                        "IF OLD.NUMMER = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                        "'Aenderung verweigert'; END IF")));
+        auto fake = std::make_unique<FakePrinter>();
+        fake->answer = [](const PrintJob &, QString &) { return true; };
+        FakePrinter *printer = fake.get();
+        m_f.service().printers().registerPrinter(JobKind::InspectionSlip, std::move(fake));
+        const int refused = m_f.insertJob({0, QString(), 666, 6, at(24, 1)});
+        const int next = m_f.insertJob({0, QString(), 2, 6, at(24, 2)});
+
+        m_f.service().tick();
+        QCOMPARE(printer->seen, (QList<int>{refused, next}));
+        QCOMPARE(m_f.row(refused).value("PRINTSTATUS").toInt(), 0);
+        QCOMPARE(m_f.row(next).value("PRINTSTATUS").toInt(), 1);
+        QCOMPARE(m_f.dialogs().messages().size(), 1);
+        const QString notePrefix = QStringLiteral(":* Job %1 konnte nicht abgeschlossen werden").arg(refused);
+        QCOMPARE(m_f.service().protocol().lines().filter(notePrefix).size(), 1);
+        QVERIFY(m_f.service()
+                    .protocol()
+                    .lines()
+                    .filter(notePrefix)
+                    .first()
+                    .contains(QStringLiteral("Aenderung verweigert")));
+
+        m_f.service().tick();
+        QCOMPARE(printer->seen.size(), 2);
+        QCOMPARE(m_f.dialogs().messages().size(), 1);
+        QCOMPARE(m_f.service().protocol().lines().filter(notePrefix).size(), 1);
     }
 
     // Order slips: the lookups resolve the order; a job number without row is no error.

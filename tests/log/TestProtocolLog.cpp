@@ -2,7 +2,9 @@
 #include "platform/Clock.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -55,6 +57,11 @@ private slots:
     void addLine_echoesToStandardOutput();
 #endif
     void setText_takesOperatorEdits();
+    void echoOnly_showsWithoutKeeping();
+    void maximumLines_dropsTheOldest_data();
+    void maximumLines_dropsTheOldest();
+    void autoSave_writesSoonAfterChanges();
+    void autoSave_failureSaidOnce();
     void saveAndLoad_roundTripGrowsAcrossRuns();
     void load_encodingsAndLineEnds_data();
     void load_encodingsAndLineEnds();
@@ -198,6 +205,131 @@ void TestProtocolLog::setText_takesOperatorEdits()
     log.setText("Notiz des Bedieners\n" + stamp + "Programm gestartet");
     QCOMPARE(replaced.size(), 1);
     QCOMPARE(log.lines(), QStringList({"Notiz des Bedieners", stamp + "Programm gestartet"}));
+}
+
+void TestProtocolLog::echoOnly_showsWithoutKeeping()
+{
+    FixedClock clock(christmas);
+    ProtocolLog log(clock);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    log.setEchoDevice(&out);
+    QSignalSpy added(&log, &ProtocolLog::lineAdded);
+    log.echoOnly(QStringLiteral("Warnung: Keine Verbindung\nzweite Zeile"));
+    QCOMPARE(out.data(), (stamp + QStringLiteral("Warnung: Keine Verbindung\nzweite Zeile\n")).toUtf8());
+    QVERIFY(log.lines().isEmpty());
+    QCOMPARE(added.size(), 0);
+}
+
+// However the lines arrive, at most the maximum is kept: the newest ones.
+void TestProtocolLog::maximumLines_dropsTheOldest_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("added one by one") << "add";
+    QTest::newRow("one entry of several lines") << "multiline";
+    QTest::newRow("loaded from the file") << "load";
+    QTest::newRow("the operator's text") << "setText";
+    QTest::newRow("maximum lowered afterwards") << "lower";
+}
+
+void TestProtocolLog::maximumLines_dropsTheOldest()
+{
+    QFETCH(QString, way);
+    FixedClock clock(christmas);
+    ProtocolLog log(clock);
+    if (way != QLatin1String("lower"))
+        log.setMaximumLines(3);
+    const QStringList five{"5", "4", "3", "2", "1"}; // newest first
+    if (way == QLatin1String("add") || way == QLatin1String("lower")) {
+        for (auto line = five.crbegin(); line != five.crend(); ++line)
+            log.addLine(*line);
+    } else if (way == QLatin1String("multiline")) {
+        log.addLine(QStringLiteral("1\n2\n3\n4\n5"));
+    } else if (way == QLatin1String("load")) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.txt"));
+        QVERIFY(writeAll(
+            path, (stamp + "5\r\n" + stamp + "4\r\n" + stamp + "3\r\n" + stamp + "2\r\n" + stamp + "1\r\n")
+                      .toUtf8()));
+        QVERIFY(log.load(path));
+    } else {
+        log.setText(stamp + "5\n" + stamp + "4\n" + stamp + "3\n" + stamp + "2\n" + stamp + "1");
+    }
+    if (way == QLatin1String("lower")) {
+        QSignalSpy replaced(&log, &ProtocolLog::contentReplaced);
+        log.setMaximumLines(3);
+        QCOMPARE(replaced.size(), 1);
+    }
+    if (way == QLatin1String("multiline")) {
+        // One entry keeps its first (stamped) line on top; its last lines go.
+        QCOMPARE(log.lines(), (QStringList{stamp + "1", "2", "3"}));
+        return;
+    }
+    QCOMPARE(log.lines(), (QStringList{stamp + "5", stamp + "4", stamp + "3"}));
+    log.addLine("6");
+    QCOMPARE(log.lines(), (QStringList{stamp + "6", stamp + "5", stamp + "4"}));
+}
+
+void TestProtocolLog::autoSave_writesSoonAfterChanges()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.txt"));
+    FixedClock clock(christmas);
+    ProtocolLog log(clock);
+    QCOMPARE(log.autoSaveDelay(), ProtocolLog::kDefaultAutoSaveDelayMs);
+    QVERIFY(ProtocolLog::kDefaultAutoSaveDelayMs <= 10000);
+    bool enabled = false;
+    log.setAutoSaveTarget([&] { return enabled ? path : QString(); });
+    log.setAutoSaveDelay(50);
+
+    // A target that answers "none" (the protocol option is off) writes nothing.
+    log.addLine("eins");
+    QTest::qWait(150);
+    QVERIFY(!QFile::exists(path));
+
+    // Several changes within the delay are written together, shortly afterwards.
+    enabled = true;
+    log.addLine("zwei");
+    log.addLine("drei");
+    QVERIFY(log.autoSavePending());
+    QVERIFY(!QFile::exists(path));
+    QTRY_COMPARE(readAll(path), (stamp + "drei\r\n" + stamp + "zwei\r\n" + stamp + "eins\r\n").toUtf8());
+    QVERIFY(!log.autoSavePending());
+
+    // flushAutoSave writes what is due at once.
+    log.setAutoSaveDelay(60000);
+    log.addLine("vier");
+    log.flushAutoSave();
+    QVERIFY(readAll(path).startsWith((stamp + "vier\r\n").toUtf8()));
+    QVERIFY(!log.autoSavePending());
+}
+
+void TestProtocolLog::autoSave_failureSaidOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/p.txt"));
+    FixedClock clock(christmas);
+    ProtocolLog log(clock);
+    log.setAutoSaveTarget([&] { return path; });
+    log.setAutoSaveDelay(10);
+    QSignalSpy failed(&log, &ProtocolLog::autoSaveFailed);
+
+    log.addLine("eins");
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY2(log.lines().first().contains(QStringLiteral("In die Protokolldatei")),
+             qPrintable(log.lines().first()));
+    log.addLine("zwei");
+    QTest::qWait(100);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(log.lines().size(), 3);
+
+    // Once the folder exists the next save works, and a later failure is said again.
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    log.addLine("drei");
+    QTRY_VERIFY(QFile::exists(path));
+    QVERIFY(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+    log.addLine("vier");
+    QTRY_COMPARE(failed.size(), 2);
 }
 
 void TestProtocolLog::saveAndLoad_roundTripGrowsAcrossRuns()

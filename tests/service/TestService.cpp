@@ -6,9 +6,11 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace {
@@ -163,8 +165,6 @@ private slots:
         QTest::newRow("protocol file missing")
             << QByteArray("[Options]\r\nchkShowProtChecked=1\r\neditShowProtFile=/nonexistent/prot.txt\r\n")
             << "Die Protokolldatei" << int(Service::ShutdownResult::Failed);
-        QTest::newRow("database not reachable")
-            << QByteArray("[Options]\r\nDatabase=NoSuchDsn\r\n") << "" << int(Service::ShutdownResult::Done);
     }
     void startEndsEarlyWithoutTimer()
     {
@@ -186,6 +186,91 @@ private slots:
         QCOMPARE(int(result), shutdownResult);
         if (message.isEmpty())
             QCOMPARE(readFile(m_f.iniPath()), before);
+    }
+
+    // A database that is not there at start: its warning once, then a new attempt at every
+    // polling interval; once it opens, the rest of the start-up runs and the service prints.
+    void startWaitsForTheDatabase()
+    {
+        const QTemporaryDir later;
+        const QString databaseFile = later.filePath(QStringLiteral("spoolex.sqlite"));
+        const QString protocolFile = later.filePath(QStringLiteral("prot.txt"));
+        QFile prot(protocolFile);
+        QVERIFY(prot.open(QIODevice::WriteOnly));
+        prot.write("23-12-2018 10:00:00:000:Programm beendet\r\n");
+        prot.close();
+        SET_UP("[Options]\r\nDatabaseDriverName=SQLITE\r\nDatabaseName=" + databaseFile.toUtf8() +
+               "\r\nTimerInterval=2\r\nchkShowProtChecked=1\r\neditShowProtFile=" + protocolFile.toUtf8() +
+               "\r\n[FrmMain]\r\nchkDruckJobDelete=0\r\n");
+        m_f.installStandInFormProgram();
+        QSignalSpy waiting(&m_f.service(), &Service::waitingForDatabaseChanged);
+        QSignalSpy finished(&m_f.service(), &Service::startupFinished);
+
+        QVERIFY(m_f.service().start());
+        QVERIFY(m_f.service().waitingForDatabase());
+        QVERIFY(!m_f.service().startupComplete());
+        QVERIFY(!m_f.service().timer().isActive());
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(m_f.dialogs().messages().size(), 1);
+        QCOMPARE(m_f.dialogs().messages().first().kind, MessageKind::Warning);
+        QCOMPARE(messages(), QStringList{Service::waitingForDatabaseText(2)});
+
+        // Attempts that fail add no box and, within a minute, no further line.
+        QTest::qWait(2500);
+        QVERIFY(m_f.service().waitingForDatabase());
+        QCOMPARE(m_f.dialogs().messages().size(), 1);
+        QCOMPARE(messages().size(), 1);
+
+        {
+            QSqlDatabase db = TestEnv::openSqlite(QStringLiteral("arrives-later"), databaseFile);
+            QVERIFY(db.isOpen());
+            QSqlQuery insert(db);
+            QVERIFY(
+                insert.exec(QStringLiteral("INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART) "
+                                           "VALUES (0, '', 4711, 1)")));
+        }
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY(!m_f.service().waitingForDatabase());
+        QVERIFY(m_f.service().startupComplete());
+        QVERIFY(m_f.service().timer().isActive());
+        QCOMPARE(waiting.size(), 2);
+        // The lines written while waiting stay above the restored protocol.
+        QCOMPARE(messages(), (QStringList{"Programm gestartet", Service::databaseConnectedText(),
+                                          Service::waitingForDatabaseText(2), "Programm beendet"}));
+        QCOMPARE(m_f.service().jobs().size(), 1);
+
+        m_f.service().tick();
+        QCOMPARE(m_f.dialogs().messages().size(), 1);
+        QCOMPARE(m_f.standInCalls().size(), 1);
+        {
+            QSqlQuery status(QSqlDatabase::database(QStringLiteral("arrives-later")));
+            QVERIFY(status.exec(QStringLiteral("SELECT PRINTSTATUS FROM spoolex WHERE NUMMER = 4711")));
+            QVERIFY(status.next());
+            QCOMPARE(status.value(0).toInt(), 1);
+        }
+        QSqlDatabase::database(QStringLiteral("arrives-later")).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("arrives-later"));
+    }
+
+    // Closing while the start waits for the database ends at once and writes none of the
+    // settings, which were never read.
+    void shutdownWhileWaitingForTheDatabase()
+    {
+        SET_UP("[Options]\r\nDatabase=NoSuchDsn\r\nTimerInterval=2\r\n");
+        QVERIFY(m_f.service().start());
+        QVERIFY(m_f.service().waitingForDatabase());
+        const QByteArray before = readFile(m_f.iniPath());
+
+        QCOMPARE(m_f.service().shutdown(), Service::ShutdownResult::Done);
+        QVERIFY(m_f.service().hasEnded());
+        QVERIFY(!m_f.service().waitingForDatabase());
+        QCOMPARE(readFile(m_f.iniPath()), before);
+        const int boxes = m_f.dialogs().messages().size();
+        QTest::qWait(2500);
+        QCOMPARE(m_f.dialogs().messages().size(), boxes);
+        QVERIFY(!m_f.service().connection()->isOpen());
     }
 
     // Date, department and kind filters; jobs without entry date always come, first.
