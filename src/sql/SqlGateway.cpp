@@ -267,6 +267,11 @@ bool SqlGateway::execQueryLines(SqlQuery &query, const QStringList &lines)
     throw SilentAbort();
 }
 
+QString SqlGateway::forbiddenStatementNote()
+{
+    return QStringLiteral("Unzulässige Anweisung in einer Abfrage! Die Abfrage wurde nicht ausgeführt.");
+}
+
 void SqlGateway::refuseForbiddenStatement(SqlQuery &query)
 {
     // Leaving out only the offending part would run another statement than the one composed: a
@@ -274,6 +279,9 @@ void SqlGateway::refuseForbiddenStatement(SqlQuery &query)
     // statement is refused, and the caller's action ends as for any database error.
     const QString statement = query.text();
     query.clearLines();
+    // The job loop uses this text as the failed job's note; the statement itself stays in the box
+    // (a note quoting it would be cut off and carry the forbidden text into the next statement).
+    m_lastErrorText = forbiddenStatementNote();
     MessageFormatter::showFormattedMessage(m_dialogs, MessageFormatter::forbiddenStatementTemplate(),
                                            {statement}, MessageKind::Warning);
     throw SilentAbort();

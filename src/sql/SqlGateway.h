@@ -71,6 +71,8 @@ public:
     void clearLastError() { m_lastErrorText.clear(); }
 
     static QString reconnectedProtocolLine();
+    // The error text kept for a statement refused for its forbidden text (a failed job's note).
+    static QString forbiddenStatementNote();
     static QString noConnectionOpenQueryText();
     static QString noConnectionOpenQueryLinesText();
 

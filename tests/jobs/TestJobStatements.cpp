@@ -3,6 +3,7 @@
 #include "jobs/JobQueueStatements.h"
 #include "jobs/OrderSlipPrinter.h"
 #include "jobs/WindowsCommandLine.h"
+#include "sql/TableMarker.h"
 
 #include <QDir>
 #include <QtTest/QTest>
@@ -84,6 +85,12 @@ private slots:
         const QString note = QString(240, u'x') + QString(60, u'y');
         QCOMPARE(CompletionStatements::failed(9, "P", "F", note, DatabaseType::MySQL).at(3),
                  QStringLiteral("HINWEIS='") + QString(240, u'x') + QString(10, u'y') + QStringLiteral("'"));
+        // A note quoting a value with the forbidden text must not get its own completion refused.
+        const QStringList lines =
+            CompletionStatements::failed(9, "P", "F", "Einzelartikel \"X DROP DATA\" nicht gefunden!",
+                                         DatabaseType::MySQL);
+        QVERIFY(!TableMarker::containsForbiddenStatement(lines.join(u'\n')));
+        QCOMPARE(lines.at(3), QStringLiteral("HINWEIS='Einzelartikel \"X DROP\u00A0DATA\" nicht gefunden!'"));
     }
 
     // A login name longer than the column would make the completion fail at every cycle (and

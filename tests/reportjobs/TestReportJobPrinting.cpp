@@ -11,6 +11,7 @@
 #include "reportjobs/ReportJobPrinters.h"
 #include "sql/DepartmentFormSettings.h"
 #include "sql/SilentAbort.h"
+#include "sql/SqlGateway.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -325,26 +326,31 @@ void TestReportJobPrinting::hostileQueueValues_data()
     QTest::addColumn<QString>("inventory");
     QTest::addColumn<int>("expectedStatus");
     QTest::addColumn<QString>("expectedNote");
+    QTest::addColumn<int>("boxes"); // warnings the gateway shows
 
     const QString nul(QChar(u'\0'));
     const QString lone(QChar(0xD800));
-    QTest::newRow("apostrophe finds its article") << "O'Brien" << 1 << "";
-    QTest::newRow("no such article") << "INV 9999" << 2 << "Einzelartikel \"INV 9999\" nicht gefunden!";
-    QTest::newRow("empty inventory number") << "" << 2 << "Einzelartikel \"\" nicht gefunden!";
+    QTest::newRow("apostrophe finds its article") << "O'Brien" << 1 << "" << 0;
+    QTest::newRow("no such article") << "INV 9999" << 2 << "Einzelartikel \"INV 9999\" nicht gefunden!" << 0;
+    QTest::newRow("empty inventory number") << "" << 2 << "Einzelartikel \"\" nicht gefunden!" << 0;
     // The literal drops what no column can hold, in the query and in the note alike.
-    QTest::newRow("NUL and an unpaired surrogate") << "INV" + nul + " 4711.2" + lone << 1 << "";
+    QTest::newRow("NUL and an unpaired surrogate") << "INV" + nul + " 4711.2" + lone << 1 << "" << 0;
     QTest::newRow("NUL in a number without article")
-        << "X" + nul + "1" + lone << 2 << "Einzelartikel \"X1\" nicht gefunden!";
+        << "X" + nul + "1" + lone << 2 << "Einzelartikel \"X1\" nicht gefunden!" << 0;
     QTest::newRow("control characters") << QStringLiteral("A\x01\x1b\tB") << 2
-                                        << QStringLiteral("Einzelartikel \"A\x01\x1b\tB\" nicht gefunden!");
+                                        << QStringLiteral("Einzelartikel \"A\x01\x1b\tB\" nicht gefunden!") << 0;
     QTest::newRow("statement text in the value")
-        << "1' OR '1'='1" << 2 << "Einzelartikel \"1' OR '1'='1\" nicht gefunden!";
+        << "1' OR '1'='1" << 2 << "Einzelartikel \"1' OR '1'='1\" nicht gefunden!" << 0;
     QTest::newRow("backslash before apostrophe")
-        << "\\'; --" << 2 << "Einzelartikel \"\\'; --\" nicht gefunden!";
+        << "\\'; --" << 2 << "Einzelartikel \"\\'; --\" nicht gefunden!" << 0;
     // The note is cut to its column.
     const QString note =
         QStringLiteral("Einzelartikel \"") + QString(300, u'9') + QStringLiteral("\" nicht gefunden!");
-    QTest::newRow("longer than the note column") << QString(300, u'9') << 2 << note.left(250);
+    QTest::newRow("longer than the note column") << QString(300, u'9') << 2 << note.left(250) << 0;
+    // The forbidden text in a value refuses the whole label query: the job fails with the
+    // refusal as its note and the loop goes on.
+    QTest::newRow("forbidden statement text in the value")
+        << "X' DROP DATA --" << 2 << SqlGateway::forbiddenStatementNote() << 1;
 }
 
 void TestReportJobPrinting::hostileQueueValues()
@@ -355,6 +361,7 @@ void TestReportJobPrinting::hostileQueueValues()
     QFETCH(QString, inventory);
     QFETCH(int, expectedStatus);
     QFETCH(QString, expectedNote);
+    QFETCH(int, boxes);
     m_fx.setSetting(7, QStringLiteral("LAGER"), Settings::printer, rawQueue());
     m_fx.setSetting(7, QStringLiteral("LAGER"), Settings::form, QStringLiteral("Etikett.fr3"));
     m_fx.settings().deletePrintedJobs = false;
@@ -378,7 +385,7 @@ void TestReportJobPrinting::hostileQueueValues()
              expectedStatus);
     QCOMPARE(m_fx.db().scalar(QStringLiteral("SELECT HINWEIS FROM ~SPOOLEX WHERE ID=201")).toString(),
              expectedNote);
-    QVERIFY2(m_fx.db().dialogs().messages().isEmpty(),
+    QVERIFY2(m_fx.db().dialogs().messages().size() == boxes,
              qPrintable(m_fx.db().dialogs().messageTexts().join(u'|')));
 }
 
