@@ -5,6 +5,7 @@
 #include "report/FontWidths.h"
 #include "report/ExpressionScope.h"
 #include "report/MemoText.h"
+#include "report/PagePainter.h"
 #include "report/PictureData.h"
 #include "report/ReportDataSet.h"
 #include "report/ReportUnits.h"
@@ -12,6 +13,7 @@
 #include "report/ValueFormatter.h"
 
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -729,6 +731,30 @@ private:
         }
         item.barcode = *it;
         item.text = value;
+        return fitBarcode(object, item);
+    }
+
+    // A code never leaves its box: one larger than its box at the template's module size is
+    // drawn with smaller modules; one that would need modules below the readable minimum stops
+    // the report.
+    bool fitBarcode(const ReportObject &object, PreparedItem &item)
+    {
+        const BarcodeGraphic &graphic = *item.barcode;
+        const BarcodeGraphic::Placement placement = PagePainter::barcodePlacement(item);
+        const double module = graphic.fittedModuleWidth(placement);
+        const double minimumMm =
+            graphic.twoDimensional ? BarcodeGraphic::minimumModuleMm2D : BarcodeGraphic::minimumModuleMm1D;
+        if (module < ReportUnits::mmToPixels(minimumMm)) {
+            const QLocale german(QLocale::German, QLocale::Germany);
+            m_error = QStringLiteral("Barcode \"%1\": Der Code für \"%2\" passt nicht in sein Feld von %3 × %4 mm; "
+                                     "seine Module wären kleiner als %5 mm.")
+                          .arg(object.name, item.text.left(60),
+                               german.toString(ReportUnits::pixelsToMm(item.rect.width()), 'f', 1),
+                               german.toString(ReportUnits::pixelsToMm(item.rect.height()), 'f', 1),
+                               german.toString(minimumMm, 'f', 2));
+            return false;
+        }
+        item.moduleWidth = module;
         return true;
     }
 

@@ -284,6 +284,13 @@ void TestFr3Format::filesThatAreNotTemplatesFail_data()
                                << QStringLiteral("keine lesbare Berichtsvorlage");
     QTest::newRow("plain text") << QByteArray("Etikett für Regal 4")
                                 << QStringLiteral("keine lesbare Berichtsvorlage");
+    // Crafted files: the tree is copied and destroyed recursively, so its depth is limited.
+    QTest::newRow("nested 50000 deep") << QByteArray("<TfrxReport>") + QByteArray("<a>").repeated(50000) +
+                                              QByteArray("</a>").repeated(50000) + QByteArray("</TfrxReport>")
+                                       << QStringLiteral("tiefer als 64 Ebenen verschachtelt");
+    QTest::newRow("300000 elements") << QByteArray("<TfrxReport>") + QByteArray("<a/>").repeated(300000) +
+                                            QByteArray("</TfrxReport>")
+                                     << QStringLiteral("mehr als 200000 Elemente");
 }
 
 void TestFr3Format::filesThatAreNotTemplatesFail()

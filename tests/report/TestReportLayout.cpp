@@ -87,6 +87,9 @@ private slots:
     void unknownFieldsAreReportedOnce();
     void badBarcodeValueStopsTheReport();
     void runawayTemplatesStopWithAnError();
+    void variablesAreComputedOncePerRow();
+    void hostileTemplatesStopWithAMessage_data();
+    void hostileTemplatesStopWithAMessage();
 };
 
 void TestReportLayout::dataBandRepeatsPerRowAndBreaksPages()
@@ -314,6 +317,128 @@ void TestReportLayout::runawayTemplatesStopWithAnError()
     QCOMPARE(protocol.size(), 1);
     QVERIFY2(protocol.first().contains(QStringLiteral("zu tief verschachtelt")),
              qPrintable(protocol.first()));
+}
+
+namespace {
+
+// "Name=Expression" pairs as template variables.
+QList<ReportVariable> variables(const QStringList &definitions)
+{
+    QList<ReportVariable> list;
+    for (const QString &definition : definitions) {
+        const qsizetype equals = definition.indexOf(QLatin1Char('='));
+        ReportVariable v;
+        v.name = definition.left(equals);
+        v.value = definition.mid(equals + 1);
+        list << v;
+    }
+    return list;
+}
+
+// A list whose data band prints `memoText` once per row of `rows` names.
+ReportTemplate memoList(const QString &memoText)
+{
+    ReportTemplate t = ReportTemplate::blank();
+    t.pages.first().bands << band(ReportBand::Kind::MasterData, QStringLiteral("Daten"), 10, 20,
+                                  {memo(QStringLiteral("Wert"), memoText)}, QStringLiteral("Liste"));
+    return t;
+}
+
+} // namespace
+
+void TestReportLayout::variablesAreComputedOncePerRow()
+{
+    // Each variable uses the next one three times: evaluated per use, V1 would take 3^19
+    // evaluations per row; computed once per row it takes a few dozen steps.
+    QStringList definitions;
+    for (int i = 1; i < 20; ++i)
+        definitions << QStringLiteral("V%1=V%2 + V%2 - V%2").arg(i).arg(i + 1);
+    definitions << QStringLiteral("V20=<Line#> * 10");
+    ReportTemplate t = memoList(QStringLiteral("[V1]"));
+    t.variables = variables(definitions);
+    auto data = names(3);
+    ReportLayout::Limits limits;
+    limits.evaluation.steps = 2000;
+    Report report;
+    report.setLimits(limits);
+    report.setTemplate(t);
+    report.addDataSet(data.get());
+    const ReportResult r = report.prepare();
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+    // ... and afresh for every row.
+    QCOMPARE(texts(report.prepared().pages.first()),
+             (QStringList{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")}));
+}
+
+void TestReportLayout::hostileTemplatesStopWithAMessage_data()
+{
+    QTest::addColumn<QStringList>("definitions");
+    QTest::addColumn<QString>("memoText");
+    QTest::addColumn<int>("rows");
+    // Limits lowered for the row; 0 (or -1 for the time) keeps the default.
+    QTest::addColumn<qint64>("steps");
+    QTest::addColumn<int>("perPageMs");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("variable refers to itself")
+        << QStringList{"A=A + 1"} << "[A]" << 1 << qint64(0) << -1 << 0
+        << "Die Variable \"A\" bezieht sich auf sich selbst (A → A).";
+    QTest::newRow("variables refer to each other")
+        << QStringList{"A=B", "B=C + 1", "C=IIF(True, a, 0)"} << "x[A]" << 1 << qint64(0) << -1 << 0
+        << "Die Variable \"A\" bezieht sich auf sich selbst (A → B → C → A).";
+    QStringList chain;
+    for (int i = 0; i < 1000; ++i)
+        chain << QStringLiteral("V%1=V%2").arg(i).arg(i + 1);
+    chain << QStringLiteral("V1000='x'");
+    QTest::newRow("variables nested 1000 deep")
+        << chain << "[V0]" << 1 << qint64(0) << -1 << 0 << "tiefer als 400 Ebenen verschachtelt";
+    QStringList additions(200, QStringLiteral("1"));
+    QTest::newRow("evaluation steps") << QStringList() << "[" + additions.join(QLatin1Char('+')) + "]" << 100
+                                      << qint64(5000) << -1 << 0 << "mehr als 5000 Rechenschritte";
+    QTest::newRow("page takes too long")
+        << QStringList() << "[Line#]" << 3 << qint64(0) << 0 << 0 << "Seite 1 braucht mehr als 0 s.";
+    QTest::newRow("too many objects")
+        << QStringList() << "[Line#]" << 50 << qint64(0) << -1 << 10 << "mehr als 10 Objekte";
+    QTest::newRow("text too long") << QStringList() << QString(200000, QLatin1Char('x')) << 1 << qint64(0) << -1
+                                   << 0 << "Ein Text wird länger als 100000 Zeichen.";
+    QStringList letters(40000, QStringLiteral("'a'"));
+    QTest::newRow("memo of long parts")
+        << QStringList{"X=" + letters.join(QLatin1Char('+'))} << "[X][X][X]" << 1 << qint64(0) << -1 << 0
+        << "Ein Text wird länger als 100000 Zeichen.";
+}
+
+void TestReportLayout::hostileTemplatesStopWithAMessage()
+{
+    QFETCH(QStringList, definitions);
+    QFETCH(QString, memoText);
+    QFETCH(int, rows);
+    QFETCH(qint64, steps);
+    QFETCH(int, perPageMs);
+    QFETCH(int, items);
+    QFETCH(QString, expected);
+    ReportTemplate t = memoList(memoText);
+    t.variables = variables(definitions);
+    ReportLayout::Limits limits;
+    if (steps > 0)
+        limits.evaluation.steps = steps;
+    if (perPageMs >= 0)
+        limits.perPage = std::chrono::milliseconds(perPageMs);
+    if (items > 0)
+        limits.items = items;
+    auto data = names(rows);
+    QStringList protocol;
+    Report report([&](const QString &line) { protocol << line; });
+    report.setLimits(limits);
+    report.setTemplate(t, QStringLiteral("/vorlagen/boese.fr3"));
+    report.addDataSet(data.get());
+    const ReportResult r = report.prepare();
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().startsWith(QStringLiteral("Vorlage \"/vorlagen/boese.fr3\": ")), qPrintable(r.message()));
+    QVERIFY2(r.message().contains(expected), qPrintable(r.message()));
+    QCOMPARE(report.pageCount(), 0);
+    // The reason is the job's note, not a protocol line per expression.
+    QVERIFY2(protocol.isEmpty(), qPrintable(protocol.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestReportLayout)
