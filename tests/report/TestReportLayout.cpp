@@ -86,6 +86,8 @@ private slots:
     void objectsOnThePageAndMultiColumnSheets();
     void unknownFieldsAreReportedOnce();
     void badBarcodeValueStopsTheReport();
+    void codesThatCannotFitTheirBoxStopTheReport_data();
+    void codesThatCannotFitTheirBoxStopTheReport();
     void runawayTemplatesStopWithAnError();
     void variablesAreComputedOncePerRow();
     void hostileTemplatesStopWithAMessage_data();
@@ -286,6 +288,45 @@ void TestReportLayout::badBarcodeValueStopsTheReport()
              qPrintable(r.message()));
     QCOMPARE(report.pageCount(), 0);
     QVERIFY(!report.exportPdf(QStringLiteral("/tmp/nie.pdf")).ok());
+}
+
+void TestReportLayout::codesThatCannotFitTheirBoxStopTheReport_data()
+{
+    QTest::addColumn<QString>("barType");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("QR code of 1000 characters in 2 cm")
+        << "bcCodeQR" << QString(1000, QLatin1Char('x')) << QRectF(0, 0, 76, 76)
+        << "Barcode \"Code\": Der Code für \"xxx";
+    QTest::newRow("QR code below its text line")
+        << "bcCodeQR" << QStringLiteral("INV-1") << QRectF(0, 0, 200, 12) << "seine Module wären kleiner als 0,25 mm.";
+    QTest::newRow("Code 128 of 60 characters in 3 cm")
+        << "bcCode128" << QString(60, QLatin1Char('A')) << QRectF(0, 0, 113, 40)
+        << "passt nicht in sein Feld von 29,9 × 10,6 mm; seine Module wären kleiner als 0,19 mm.";
+    QTest::newRow("box without width") << "bcCode128" << QStringLiteral("A") << QRectF(0, 0, 0, 40) << "0,19 mm";
+}
+
+void TestReportLayout::codesThatCannotFitTheirBoxStopTheReport()
+{
+    QFETCH(QString, barType);
+    QFETCH(QString, value);
+    QFETCH(QRectF, box);
+    QFETCH(QString, expected);
+    ReportTemplate t = ReportTemplate::blank();
+    ReportObject code;
+    code.kind = barType == QLatin1String("bcCodeQR") ? ReportObject::Kind::Barcode2D : ReportObject::Kind::Barcode;
+    code.name = QStringLiteral("Code");
+    code.barType = barType;
+    code.text = value;
+    code.geometry = box;
+    t.pages.first().objects << code;
+    Report report;
+    report.setTemplate(t);
+    const ReportResult r = report.prepare();
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().contains(expected), qPrintable(r.message()));
+    QCOMPARE(report.pageCount(), 0);
 }
 
 void TestReportLayout::runawayTemplatesStopWithAnError()
