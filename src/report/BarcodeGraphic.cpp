@@ -132,9 +132,8 @@ void BarcodeGraphic::paint(QPainter &painter, const Placement &placement) const
             const double wide = std::max(drawn.width(), 1.0) * 2;
             // The data under a 2-D code can be far wider than the code: it is shortened to the
             // code's width rather than drawn past the box.
-            const QString text = twoDimensional
-                                     ? metrics.elidedText(label.text, Qt::ElideRight, drawn.width())
-                                     : label.text;
+            const QString text =
+                twoDimensional ? metrics.elidedText(label.text, Qt::ElideRight, drawn.width()) : label.text;
             QRectF rect;
             int flags = Qt::AlignTop | Qt::TextDontClip;
             if (label.align == 1) {

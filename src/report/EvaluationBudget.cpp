@@ -53,7 +53,8 @@ bool EvaluationBudget::stepsExhausted()
 
 bool EvaluationBudget::timeExhausted()
 {
-    fail(m_deadlineMessage.isEmpty() ? QStringLiteral("Die Vorlage ist zu aufwendig: Der Bericht braucht zu lange.")
-                                     : m_deadlineMessage);
+    fail(m_deadlineMessage.isEmpty()
+             ? QStringLiteral("Die Vorlage ist zu aufwendig: Der Bericht braucht zu lange.")
+             : m_deadlineMessage);
     return false;
 }

@@ -34,7 +34,9 @@ bool parseTree(const QByteArray &data, RawElement &root, QString &error)
             }
             attributes += xml.attributes().size();
             if (++elements > maxElements || attributes > maxAttributes) {
-                error = QStringLiteral("mehr als %1 Elemente oder %2 Attribute").arg(maxElements).arg(maxAttributes);
+                error = QStringLiteral("mehr als %1 Elemente oder %2 Attribute")
+                            .arg(maxElements)
+                            .arg(maxAttributes);
                 return false;
             }
             RawElement element;
@@ -125,10 +127,12 @@ ReportResult Fr3Reader::readFile(const QString &path, ReportTemplate &result)
     // A pipe or device would block the read or never end.
     if (!info.isFile())
         return ReportResult::failure(
-            QStringLiteral("Die Vorlage \"%1\" ist keine gewöhnliche Datei und keine Berichtsvorlage!").arg(path));
+            QStringLiteral("Die Vorlage \"%1\" ist keine gewöhnliche Datei und keine Berichtsvorlage!")
+                .arg(path));
     if (info.size() > maxTemplateBytes)
         return ReportResult::failure(
-            QStringLiteral("Die Vorlage \"%1\" ist mit %2 Bytes zu groß für eine Berichtsvorlage (höchstens %3).")
+            QStringLiteral(
+                "Die Vorlage \"%1\" ist mit %2 Bytes zu groß für eine Berichtsvorlage (höchstens %3).")
                 .arg(path)
                 .arg(info.size())
                 .arg(maxTemplateBytes));

@@ -148,7 +148,9 @@ BarcodeGraphic::Placement PagePainter::barcodePlacement(const PreparedItem &item
     placement.box = item.rect;
     // A zoom that is no positive number (a damaged template) counts as 1.
     const double zoom = std::isfinite(o.zoom) && o.zoom > 0 ? o.zoom : 1.0;
-    placement.moduleWidth = item.moduleWidth > 0 ? item.moduleWidth : twoD ? std::max(1, o.pixelSize) * zoom : zoom;
+    placement.moduleWidth = item.moduleWidth > 0 ? item.moduleWidth
+                            : twoD               ? std::max(1, o.pixelSize) * zoom
+                                                 : zoom;
     placement.rotation = ((o.rotation % 360) + 360) % 360;
     placement.align =
         twoD ? 0

@@ -927,7 +927,8 @@ private:
                 return QVariant();
             return qlonglong(ValueFormatter::display(arg(1)).indexOf(ValueFormatter::display(arg(0))) + 1);
         }
-        if (name == QLatin1String("round") || name == QLatin1String("trunc") || name == QLatin1String("int")) {
+        if (name == QLatin1String("round") || name == QLatin1String("trunc") ||
+            name == QLatin1String("int")) {
             qint64 whole = 0;
             if (!need(1) || !wholeArgument(node.name, arg(0), name == QLatin1String("round"), whole))
                 return QVariant();

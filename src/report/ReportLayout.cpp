@@ -2,8 +2,8 @@
 
 #include "report/BandStructure.h"
 #include "report/BarcodeEncoder.h"
-#include "report/FontWidths.h"
 #include "report/ExpressionScope.h"
+#include "report/FontWidths.h"
 #include "report/MemoText.h"
 #include "report/PagePainter.h"
 #include "report/PictureData.h"
@@ -190,10 +190,11 @@ private:
                 QStringLiteral("Die Vorlage ist zu aufwendig: Der Bericht braucht mehr als %1 s.")
                     .arg(double(m_settings.limits.total.count()) / 1000.0));
         } else {
-            m_budget.setDeadline(QDeadlineTimer(perPage),
-                                 QStringLiteral("Die Vorlage ist zu aufwendig: Seite %1 braucht mehr als %2 s.")
-                                     .arg(m_pageNumber)
-                                     .arg(double(perPage) / 1000.0));
+            m_budget.setDeadline(
+                QDeadlineTimer(perPage),
+                QStringLiteral("Die Vorlage ist zu aufwendig: Seite %1 braucht mehr als %2 s.")
+                    .arg(m_pageNumber)
+                    .arg(double(perPage) / 1000.0));
         }
     }
 
@@ -631,8 +632,9 @@ private:
             return false;
         m_textCharacters += text.size();
         if (m_textCharacters > m_settings.limits.textCharacters && m_error.isEmpty())
-            m_error = QStringLiteral("Der Bericht wird zu groß (mehr als %1 Zeichen Text) und wird abgebrochen.")
-                          .arg(m_settings.limits.textCharacters);
+            m_error =
+                QStringLiteral("Der Bericht wird zu groß (mehr als %1 Zeichen Text) und wird abgebrochen.")
+                    .arg(m_settings.limits.textCharacters);
         return m_error.isEmpty();
     }
 
@@ -746,12 +748,13 @@ private:
             graphic.twoDimensional ? BarcodeGraphic::minimumModuleMm2D : BarcodeGraphic::minimumModuleMm1D;
         if (module < ReportUnits::mmToPixels(minimumMm)) {
             const QLocale german(QLocale::German, QLocale::Germany);
-            m_error = QStringLiteral("Barcode \"%1\": Der Code für \"%2\" passt nicht in sein Feld von %3 × %4 mm; "
-                                     "seine Module wären kleiner als %5 mm.")
-                          .arg(object.name, item.text.left(60),
-                               german.toString(ReportUnits::pixelsToMm(item.rect.width()), 'f', 1),
-                               german.toString(ReportUnits::pixelsToMm(item.rect.height()), 'f', 1),
-                               german.toString(minimumMm, 'f', 2));
+            m_error =
+                QStringLiteral("Barcode \"%1\": Der Code für \"%2\" passt nicht in sein Feld von %3 × %4 mm; "
+                               "seine Module wären kleiner als %5 mm.")
+                    .arg(object.name, item.text.left(60),
+                         german.toString(ReportUnits::pixelsToMm(item.rect.width()), 'f', 1),
+                         german.toString(ReportUnits::pixelsToMm(item.rect.height()), 'f', 1),
+                         german.toString(minimumMm, 'f', 2));
             return false;
         }
         item.moduleWidth = module;

@@ -346,7 +346,8 @@ void TestFr3Format::pictureStreamsAreSearchedInLinearTime_data()
     // Trying every place a signature occurs, each with a copy of the rest, took hours for these.
     QTest::newRow("PNG signatures only") << QByteArray("\x89PNG").repeated(1000000) << QSize();
     QTest::newRow("every signature") << QByteArray("\x89PNG\xFF\xD8\xFFGIF8BM").repeated(300000) << QSize();
-    QTest::newRow("picture behind false signatures") << QByteArray("BM").repeated(1000000) + png << QSize(4, 3);
+    QTest::newRow("picture behind false signatures")
+        << QByteArray("BM").repeated(1000000) + png << QSize(4, 3);
 }
 
 void TestFr3Format::pictureStreamsAreSearchedInLinearTime()

@@ -276,12 +276,15 @@ void TestReportExpressions::numberAndDateFormats_data()
     // Widths and precisions from a template are capped instead of filling the memory.
     QTest::newRow("huge width") << QVariant(5) << "n"
                                 << "%2000000000d" << QString(999, QLatin1Char(' ')) + QLatin1Char('5');
-    QTest::newRow("width beyond int") << QVariant(5) << "n"
-                                      << "%-99999999999d" << QLatin1Char('5') + QString(999, QLatin1Char(' '));
+    QTest::newRow("width beyond int")
+        << QVariant(5) << "n"
+        << "%-99999999999d" << QLatin1Char('5') + QString(999, QLatin1Char(' '));
     QTest::newRow("huge precision") << QVariant(1.5) << "n"
-                                    << "%.999999999f" << QStringLiteral("1,5") + QString(29, QLatin1Char('0'));
-    QTest::newRow("huge integer precision") << QVariant(7) << "n"
-                                            << "%.999999999d" << QString(29, QLatin1Char('0')) + QLatin1Char('7');
+                                    << "%.999999999f"
+                                    << QStringLiteral("1,5") + QString(29, QLatin1Char('0'));
+    QTest::newRow("huge integer precision")
+        << QVariant(7) << "n"
+        << "%.999999999d" << QString(29, QLatin1Char('0')) + QLatin1Char('7');
     QTest::newRow("whole number beyond 2^53") << QVariant(qlonglong(9007199254740993)) << "n"
                                               << "%d"
                                               << "9007199254740993";
@@ -378,17 +381,15 @@ void TestReportExpressions::hostileExpressionsGiveAValueOrAnError_data()
                                       << "";
     QStringList comparisons(50000, QStringLiteral("(1<2)"));
     QTest::newRow("50000 comparisons without '>'") << comparisons.join(QStringLiteral(" and ")) << "True"
-                                                    << "";
+                                                   << "";
     QStringList pieces(60000, QStringLiteral("'a'"));
-    QTest::newRow("60000 texts") << pieces.join(QLatin1Char('+')) << QString(60000, QLatin1Char('a'))
-                                 << "";
+    QTest::newRow("60000 texts") << pieces.join(QLatin1Char('+')) << QString(60000, QLatin1Char('a')) << "";
     QStringList longPieces(100001, QStringLiteral("'ab'"));
     QTest::newRow("text beyond the limit") << longPieces.join(QLatin1Char('+')) << ""
                                            << "länger als 100000 Zeichen";
-    QTest::newRow("deep parentheses") << QString(5000, QLatin1Char('(')) + QLatin1Char('1') +
-                                             QString(5000, QLatin1Char(')'))
-                                      << ""
-                                      << "zu tief verschachtelt";
+    QTest::newRow("deep parentheses")
+        << QString(5000, QLatin1Char('(')) + QLatin1Char('1') + QString(5000, QLatin1Char(')')) << ""
+        << "zu tief verschachtelt";
 }
 
 void TestReportExpressions::hostileExpressionsGiveAValueOrAnError()

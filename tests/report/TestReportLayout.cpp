@@ -300,11 +300,13 @@ void TestReportLayout::codesThatCannotFitTheirBoxStopTheReport_data()
         << "bcCodeQR" << QString(1000, QLatin1Char('x')) << QRectF(0, 0, 76, 76)
         << "Barcode \"Code\": Der Code für \"xxx";
     QTest::newRow("QR code below its text line")
-        << "bcCodeQR" << QStringLiteral("INV-1") << QRectF(0, 0, 200, 12) << "seine Module wären kleiner als 0,25 mm.";
+        << "bcCodeQR" << QStringLiteral("INV-1") << QRectF(0, 0, 200, 12)
+        << "seine Module wären kleiner als 0,25 mm.";
     QTest::newRow("Code 128 of 60 characters in 3 cm")
         << "bcCode128" << QString(60, QLatin1Char('A')) << QRectF(0, 0, 113, 40)
         << "passt nicht in sein Feld von 29,9 × 10,6 mm; seine Module wären kleiner als 0,19 mm.";
-    QTest::newRow("box without width") << "bcCode128" << QStringLiteral("A") << QRectF(0, 0, 0, 40) << "0,19 mm";
+    QTest::newRow("box without width")
+        << "bcCode128" << QStringLiteral("A") << QRectF(0, 0, 0, 40) << "0,19 mm";
 }
 
 void TestReportLayout::codesThatCannotFitTheirBoxStopTheReport()
@@ -315,7 +317,8 @@ void TestReportLayout::codesThatCannotFitTheirBoxStopTheReport()
     QFETCH(QString, expected);
     ReportTemplate t = ReportTemplate::blank();
     ReportObject code;
-    code.kind = barType == QLatin1String("bcCodeQR") ? ReportObject::Kind::Barcode2D : ReportObject::Kind::Barcode;
+    code.kind =
+        barType == QLatin1String("bcCodeQR") ? ReportObject::Kind::Barcode2D : ReportObject::Kind::Barcode;
     code.name = QStringLiteral("Code");
     code.barType = barType;
     code.text = value;
@@ -422,9 +425,8 @@ void TestReportLayout::hostileTemplatesStopWithAMessage_data()
     QTest::addColumn<int>("items");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("variable refers to itself")
-        << QStringList{"A=A + 1"} << "[A]" << 1 << qint64(0) << -1 << 0
-        << "Die Variable \"A\" bezieht sich auf sich selbst (A → A).";
+    QTest::newRow("variable refers to itself") << QStringList{"A=A + 1"} << "[A]" << 1 << qint64(0) << -1 << 0
+                                               << "Die Variable \"A\" bezieht sich auf sich selbst (A → A).";
     QTest::newRow("variables refer to each other")
         << QStringList{"A=B", "B=C + 1", "C=IIF(True, a, 0)"} << "x[A]" << 1 << qint64(0) << -1 << 0
         << "Die Variable \"A\" bezieht sich auf sich selbst (A → B → C → A).";
@@ -441,8 +443,8 @@ void TestReportLayout::hostileTemplatesStopWithAMessage_data()
         << QStringList() << "[Line#]" << 3 << qint64(0) << 0 << 0 << "Seite 1 braucht mehr als 0 s.";
     QTest::newRow("too many objects")
         << QStringList() << "[Line#]" << 50 << qint64(0) << -1 << 10 << "mehr als 10 Objekte";
-    QTest::newRow("text too long") << QStringList() << QString(200000, QLatin1Char('x')) << 1 << qint64(0) << -1
-                                   << 0 << "Ein Text wird länger als 100000 Zeichen.";
+    QTest::newRow("text too long") << QStringList() << QString(200000, QLatin1Char('x')) << 1 << qint64(0)
+                                   << -1 << 0 << "Ein Text wird länger als 100000 Zeichen.";
     QStringList letters(40000, QStringLiteral("'a'"));
     QTest::newRow("memo of long parts")
         << QStringList{"X=" + letters.join(QLatin1Char('+'))} << "[X][X][X]" << 1 << qint64(0) << -1 << 0
@@ -475,7 +477,8 @@ void TestReportLayout::hostileTemplatesStopWithAMessage()
     report.addDataSet(data.get());
     const ReportResult r = report.prepare();
     QVERIFY(!r.ok());
-    QVERIFY2(r.message().startsWith(QStringLiteral("Vorlage \"/vorlagen/boese.fr3\": ")), qPrintable(r.message()));
+    QVERIFY2(r.message().startsWith(QStringLiteral("Vorlage \"/vorlagen/boese.fr3\": ")),
+             qPrintable(r.message()));
     QVERIFY2(r.message().contains(expected), qPrintable(r.message()));
     QCOMPARE(report.pageCount(), 0);
     // The reason is the job's note, not a protocol line per expression.

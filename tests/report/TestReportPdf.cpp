@@ -3,8 +3,8 @@
 #include "report/BarcodeEncoder.h"
 #include "report/MemoryDataSet.h"
 #include "report/Report.h"
-#include "report/StandardDataSets.h"
 #include "report/ReportUnits.h"
+#include "report/StandardDataSets.h"
 #include "report/TextLayout.h"
 
 #include <QFile>
@@ -236,10 +236,13 @@ void TestReportPdf::codesStayInsideTheirBox_data()
     const QString url = QStringLiteral("https://lager.example/artikel/INV-0047110815?ort=Regal-12&fach=7"
                                        "&pruefung=2024-12-10&zustand=gut&hinweis=Kabel-geprueft");
     const QRectF square(60, 40, 100, 100);
-    QTest::newRow("QR code larger than its box") << "bcCodeQR" << 0 << false << url << square << "QR-Code:" + url;
+    QTest::newRow("QR code larger than its box")
+        << "bcCodeQR" << 0 << false << url << square << "QR-Code:" + url;
     QTest::newRow("QR code turned") << "bcCodeQR" << 90 << false << url << square << "QR-Code:" + url;
-    QTest::newRow("QR code with its text line") << "bcCodeQR" << 0 << true << url << square << "QR-Code:" + url;
-    QTest::newRow("DataMatrix larger than its box") << "bcCodeDataMatrix" << 0 << false << url << square << "";
+    QTest::newRow("QR code with its text line")
+        << "bcCodeQR" << 0 << true << url << square << "QR-Code:" + url;
+    QTest::newRow("DataMatrix larger than its box")
+        << "bcCodeDataMatrix" << 0 << false << url << square << "";
     // Code 128 at zoom 2: 266 modules = 532 px.
     const QString inventory = QStringLiteral("INV-2024-000471108150");
     QTest::newRow("Code 128 wider than its box")
@@ -280,7 +283,8 @@ void TestReportPdf::codesStayInsideTheirBox()
     report.setTemplate(t);
     const ReportResult prepared = report.prepare();
     QVERIFY2(prepared.ok(), qPrintable(prepared.message()));
-    const QString pdf = m_dir.filePath(QStringLiteral("box-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
+    const QString pdf =
+        m_dir.filePath(QStringLiteral("box-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
     QVERIFY(report.exportPdf(pdf).ok());
 
     if (!expected.isEmpty())
@@ -289,15 +293,16 @@ void TestReportPdf::codesStayInsideTheirBox()
     const QString prefix = m_dir.filePath(QStringLiteral("box-raster"));
     bool ok = false;
     run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-         prefix},
+        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+         pdf, prefix},
         &ok);
     QVERIFY(ok);
     const QImage raster = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!raster.isNull());
     // The box in raster pixels, one pixel wider on each side for edge smoothing.
     const double scale = 300.0 / ReportUnits::pixelsPerInch;
-    const QRect inside = QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect inside =
+        QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect().adjusted(-1, -1, 1, 1);
     qint64 inkInside = 0;
     for (int y = 0; y < raster.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(raster.constScanLine(y));

@@ -186,7 +186,8 @@ QString attribute(const QString &value)
 QByteArray hostileTemplate(const QString &text, const QStringList &variables = {},
                            const QString &qrValue = QString())
 {
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"6.0\">\n");
+    QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"6.0\">\n");
     if (!variables.isEmpty()) {
         xml += QStringLiteral("<Variables>\n");
         for (const QString &v : variables) {
@@ -196,13 +197,15 @@ QByteArray hostileTemplate(const QString &text, const QStringList &variables = {
         }
         xml += QStringLiteral("</Variables>\n");
     }
-    xml += QStringLiteral("<TfrxReportPage Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"50\" PaperSize=\"256\">\n"
-                          "<TfrxReportTitle Name=\"Titel\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"100\">\n"
-                          "<TfrxMemoView Name=\"Memo\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Text=\"%1\"/>\n")
+    xml += QStringLiteral(
+               "<TfrxReportPage Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"50\" PaperSize=\"256\">\n"
+               "<TfrxReportTitle Name=\"Titel\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"100\">\n"
+               "<TfrxMemoView Name=\"Memo\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Text=\"%1\"/>\n")
                .arg(attribute(text));
     if (!qrValue.isEmpty())
-        xml += QStringLiteral("<TfrxBarcode2DView Name=\"QR\" Left=\"0\" Top=\"30\" Width=\"40\" Height=\"40\" "
-                              "BarType=\"bcCodeQR\" BarProperties.PixelSize=\"4\" ShowText=\"False\" Text=\"%1\"/>\n")
+        xml += QStringLiteral(
+                   "<TfrxBarcode2DView Name=\"QR\" Left=\"0\" Top=\"30\" Width=\"40\" Height=\"40\" "
+                   "BarType=\"bcCodeQR\" BarProperties.PixelSize=\"4\" ShowText=\"False\" Text=\"%1\"/>\n")
                    .arg(attribute(qrValue));
     xml += QStringLiteral("</TfrxReportTitle>\n</TfrxReportPage>\n</TfrxReport>\n");
     return xml.toUtf8();
@@ -218,28 +221,32 @@ void TestRenderCommand::hostileTemplatesEndWithAMessage_data()
     // Faults of one expression print its text empty and are named; the PDF is written.
     QTest::newRow("smallest number div -1")
         << hostileTemplate(QStringLiteral("[(-9223372036854775807 - 1) div -1]")) << 0 << "Zahlenüberlauf";
-    QTest::newRow("mod by zero") << hostileTemplate(QStringLiteral("[7 mod 0]")) << 0 << "Division durch null";
+    QTest::newRow("mod by zero") << hostileTemplate(QStringLiteral("[7 mod 0]")) << 0
+                                 << "Division durch null";
     QStringList ones(100001, QStringLiteral("1"));
-    QTest::newRow("100000 operators") << hostileTemplate(QLatin1Char('[') + ones.join(QLatin1Char('+')) + QLatin1Char(']'))
-                                      << 0 << "";
+    QTest::newRow("100000 operators")
+        << hostileTemplate(QLatin1Char('[') + ones.join(QLatin1Char('+')) + QLatin1Char(']')) << 0 << "";
     QStringList fanOut;
     for (int i = 1; i < 9; ++i)
-        fanOut << QStringLiteral("V%1=").arg(i) + QStringList(10, QStringLiteral("V%1").arg(i + 1)).join(QLatin1Char('+'));
+        fanOut << QStringLiteral("V%1=").arg(i) +
+                      QStringList(10, QStringLiteral("V%1").arg(i + 1)).join(QLatin1Char('+'));
     fanOut << QStringLiteral("V9=1");
-    QTest::newRow("nine variables using each other") << hostileTemplate(QStringLiteral("[V1]"), fanOut) << 0 << "";
-    QTest::newRow("huge format width") << hostileTemplate(QStringLiteral("[5 #n%2000000000d]|[1,5 #n%.999999999f]"))
-                                       << 0 << "";
+    QTest::newRow("nine variables using each other")
+        << hostileTemplate(QStringLiteral("[V1]"), fanOut) << 0 << "";
+    QTest::newRow("huge format width")
+        << hostileTemplate(QStringLiteral("[5 #n%2000000000d]|[1,5 #n%.999999999f]")) << 0 << "";
     // Templates beyond a limit fail with the reason.
     QTest::newRow("elements nested 50000 deep")
-        << QByteArray("<TfrxReport>") + QByteArray("<a>").repeated(50000) + QByteArray("</a>").repeated(50000) +
-               QByteArray("</TfrxReport>")
+        << QByteArray("<TfrxReport>") + QByteArray("<a>").repeated(50000) +
+               QByteArray("</a>").repeated(50000) + QByteArray("</TfrxReport>")
         << 1 << "tiefer als 64 Ebenen verschachtelt";
     QTest::newRow("variables that refer to each other")
         << hostileTemplate(QStringLiteral("[A]"), {QStringLiteral("A=B"), QStringLiteral("B=A")}) << 1
         << "Die Variable \"A\" bezieht sich auf sich selbst (A → B → A).";
     QStringList pieces(100001, QStringLiteral("'ab'"));
-    QTest::newRow("text beyond the limit") << hostileTemplate(QLatin1Char('[') + pieces.join(QLatin1Char('+')) + QLatin1Char(']'))
-                                           << 1 << "länger als 100000 Zeichen";
+    QTest::newRow("text beyond the limit")
+        << hostileTemplate(QLatin1Char('[') + pieces.join(QLatin1Char('+')) + QLatin1Char(']')) << 1
+        << "länger als 100000 Zeichen";
     QTest::newRow("QR code that cannot fit its box")
         << hostileTemplate(QStringLiteral("x"), {}, QString(500, QLatin1Char('x'))) << 1
         << "Barcode \"QR\": Der Code für";
