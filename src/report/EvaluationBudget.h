@@ -13,7 +13,7 @@ class EvaluationBudget
 public:
     struct Limits
     {
-        qint64 steps = 20000000;
+        qint64 steps = 2000000;
         qsizetype textLength = 100000; // characters of one value or one printed text
         int depth = 400;               // nested expression nodes, across variables
     };

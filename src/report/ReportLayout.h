@@ -35,10 +35,10 @@ public:
         EvaluationBudget::Limits evaluation;
         // Wall-clock time to lay out one page (a label is one page) and the whole report.
         std::chrono::milliseconds perPage{1000};
-        std::chrono::milliseconds total{60000};
+        std::chrono::milliseconds total{10000};
         // Prepared items of all pages, and characters of all their texts.
-        qsizetype items = 1000000;
-        qint64 textCharacters = 50000000;
+        qsizetype items = 200000;
+        qint64 textCharacters = 10000000;
     };
 
     struct Settings
