@@ -38,8 +38,10 @@ double BarcodeGraphic::fittedModuleWidth(const Placement &placement) const
         const double text = placement.showText && !labels.isEmpty() ? textLineHeight(placement) : 0.0;
         fit = std::min(fit, (across - text) / size.height());
     }
-    const double module = std::min(placement.moduleWidth, fit);
-    return std::isfinite(module) && module > 0 ? module : 0.0;
+    // A box of no usable size (none, negative or not a number) fits nothing.
+    if (!(fit > 0) || !(placement.moduleWidth > 0) || !std::isfinite(placement.moduleWidth))
+        return 0.0;
+    return std::min(placement.moduleWidth, fit);
 }
 
 void BarcodeGraphic::paint(QPainter &painter, const Placement &placement) const

@@ -182,13 +182,11 @@ private:
     // <DataSet."Field"> or <Variable>; anything else leaves '<' to be an operator.
     bool readAngleReference(Token &token)
     {
-        // The position of the next '>' is remembered (the lexer only moves forward), and a
-        // reference is short: a text of many '<' and one far '>' is read in linear time.
-        if (m_closeSearchedFrom < 0 || m_pos + 1 < m_closeSearchedFrom ||
-            (m_nextClose >= 0 && m_nextClose < m_pos + 1)) {
-            m_closeSearchedFrom = m_pos + 1;
+        // The position of the next '>' is remembered (the lexer only moves forward, so "none"
+        // stays true), and a reference is short: a text of many '<' and one far '>' is read in
+        // linear time.
+        if (m_nextClose == notSearched || (m_nextClose >= 0 && m_nextClose <= m_pos))
             m_nextClose = m_text.indexOf(QLatin1Char('>'), m_pos + 1);
-        }
         const qsizetype close = m_nextClose;
         if (close < 0 || close - m_pos > maxReferenceLength)
             return false;
@@ -219,11 +217,11 @@ private:
     }
 
     static constexpr qsizetype maxReferenceLength = 1024;
+    static constexpr qsizetype notSearched = -2;
 
     const QString &m_text;
     qsizetype m_pos = 0;
-    qsizetype m_closeSearchedFrom = -1;
-    qsizetype m_nextClose = -1;
+    qsizetype m_nextClose = notSearched; // -1: no '>' after the current position
 };
 
 class Parser

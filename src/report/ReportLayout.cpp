@@ -178,6 +178,14 @@ private:
         return !m_error.isEmpty();
     }
 
+    // The same, with a look at the clock: between bands and objects no expression may run that
+    // would notice a passed deadline.
+    bool stoppedOrLate()
+    {
+        m_budget.inTime();
+        return stopped();
+    }
+
     // The deadline of the page being laid out: the page's own time, or what is left of the
     // report's.
     void startPageClock()
@@ -368,7 +376,7 @@ private:
 
     void placeBand(const ReportBand &band, bool dataBand, int childDepth = 0)
     {
-        if (!band.visible || stopped() || !m_budget.inTime() || stopped())
+        if (!band.visible || stoppedOrLate())
             return;
         // A runaway template (a huge row count, endless data) stops with an error instead of
         // filling the memory.
@@ -574,7 +582,7 @@ private:
         RenderedBand r;
         const ReportFont *inherited = bandFont(band);
         for (const ReportObject &object : objects) {
-            if (!object.visible || stopped() || !m_budget.inTime())
+            if (!object.visible || stoppedOrLate())
                 continue;
             PreparedItem item;
             item.object = &object;
