@@ -292,8 +292,9 @@ QString ValueFormatter::formatFloat(const QString &mask, double value, QChar dec
         fractionPart.chop(1);
     if (integerPart == QLatin1String("0") && intZeros == 0)
         integerPart.clear();
-    while (integerPart.size() < intZeros)
-        integerPart.prepend(QLatin1Char('0'));
+    // Leading zeros in one go and no more than a field may be wide: a mask of a million zeros
+    // would otherwise be prepended a character at a time.
+    integerPart = integerPart.rightJustified(std::min(intZeros, maxFormatWidth), QLatin1Char('0'));
     if (grouping)
         integerPart = groupThousands(integerPart, thousandsFor(decimalSeparator).at(0));
     const bool roundsToZero =

@@ -285,6 +285,8 @@ void TestReportExpressions::numberAndDateFormats_data()
     QTest::newRow("huge integer precision")
         << QVariant(7) << "n"
         << "%.999999999d" << QString(29, QLatin1Char('0')) + QLatin1Char('7');
+    QTest::newRow("mask of a million zeros") << QVariant(5) << "n" << QString(1000000, QLatin1Char('0'))
+                                             << QString(999, QLatin1Char('0')) + QLatin1Char('5');
     QTest::newRow("whole number beyond 2^53") << QVariant(qlonglong(9007199254740993)) << "n"
                                               << "%d"
                                               << "9007199254740993";
