@@ -28,6 +28,22 @@ QSizeF BarcodeGraphic::drawnSize(const Placement &placement) const
     return QSizeF(width, vertical ? placement.box.width() : placement.box.height());
 }
 
+double BarcodeGraphic::fittedModuleWidth(const Placement &placement) const
+{
+    const bool vertical = placement.rotation == 90 || placement.rotation == 270;
+    const double along = vertical ? placement.box.height() : placement.box.width();
+    const double across = vertical ? placement.box.width() : placement.box.height();
+    double fit = size.width() > 0 ? along / size.width() : placement.moduleWidth;
+    if (twoDimensional && size.height() > 0) {
+        const double text = placement.showText && !labels.isEmpty() ? textLineHeight(placement) : 0.0;
+        fit = std::min(fit, (across - text) / size.height());
+    }
+    // A box of no usable size (none, negative or not a number) fits nothing.
+    if (!(fit > 0) || !(placement.moduleWidth > 0) || !std::isfinite(placement.moduleWidth))
+        return 0.0;
+    return std::min(placement.moduleWidth, fit);
+}
+
 void BarcodeGraphic::paint(QPainter &painter, const Placement &placement) const
 {
     const bool vertical = placement.rotation == 90 || placement.rotation == 270;
@@ -112,9 +128,14 @@ void BarcodeGraphic::paint(QPainter &painter, const Placement &placement) const
         if (painter.font() != placement.font)
             painter.setFont(placement.font);
         const double top = y0 + (twoDimensional ? size.height() * m : drawn.height() - textHeight);
+        const QFontMetricsF metrics(placement.font);
         for (const Label &label : labels) {
             const double x = x0 + label.x * m;
             const double wide = std::max(drawn.width(), 1.0) * 2;
+            // The data under a 2-D code can be far wider than the code: it is shortened to the
+            // code's width rather than drawn past the box.
+            const QString text =
+                twoDimensional ? metrics.elidedText(label.text, Qt::ElideRight, drawn.width()) : label.text;
             QRectF rect;
             int flags = Qt::AlignTop | Qt::TextDontClip;
             if (label.align == 1) {
@@ -127,7 +148,7 @@ void BarcodeGraphic::paint(QPainter &painter, const Placement &placement) const
                 rect = QRectF(x - wide / 2, top, wide, textHeight);
                 flags |= Qt::AlignHCenter;
             }
-            painter.drawText(rect, flags, label.text);
+            painter.drawText(rect, flags, text);
         }
     }
     if (rotated)

@@ -63,5 +63,16 @@ public:
 
     // Size the drawn symbol takes before rotation, in the painter's units.
     QSizeF drawnSize(const Placement &placement) const;
+    // The module size at which the symbol stays inside `placement.box`: the placement's own
+    // when the symbol fits, else the largest that fits (the whole symbol scaled, modules kept
+    // square; a 2-D code's text line counts). 0 when the box has no usable size.
+    double fittedModuleWidth(const Placement &placement) const;
+
+    // The smallest modules a printed code may have. 2-D codes: 0.25 mm. 1-D codes: 0.19 mm
+    // (7.5 mil), the narrowest bar that ordinary hand scanners and the usual label printers
+    // (203 dpi: one and a half dots) still reproduce and read; narrower codes need
+    // high-resolution equipment and would print unreadable.
+    static constexpr double minimumModuleMm2D = 0.25;
+    static constexpr double minimumModuleMm1D = 0.19;
     void paint(QPainter &painter, const Placement &placement) const;
 };

@@ -8,15 +8,37 @@
 
 namespace {
 
+// Templates are files from anywhere. Real ones nest six levels and hold a few thousand elements;
+// these bounds keep a crafted file from exhausting the stack (the tree is copied, compared and
+// destroyed recursively) or the memory.
+constexpr qsizetype maxTemplateBytes = 64 * 1024 * 1024;
+constexpr qsizetype maxElementDepth = 64;
+constexpr qint64 maxElements = 200000;
+constexpr qint64 maxAttributes = 1000000;
+
 // Parses the whole document into a generic tree first; the model is built from that tree.
 bool parseTree(const QByteArray &data, RawElement &root, QString &error)
 {
     QXmlStreamReader xml(data);
     QList<RawElement *> stack;
     bool haveRoot = false;
+    qint64 elements = 0, attributes = 0;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (stack.size() >= maxElementDepth) {
+                error = QStringLiteral("Elemente sind tiefer als %1 Ebenen verschachtelt (Zeile %2)")
+                            .arg(maxElementDepth)
+                            .arg(xml.lineNumber());
+                return false;
+            }
+            attributes += xml.attributes().size();
+            if (++elements > maxElements || attributes > maxAttributes) {
+                error = QStringLiteral("mehr als %1 Elemente oder %2 Attribute")
+                            .arg(maxElements)
+                            .arg(maxAttributes);
+                return false;
+            }
             RawElement element;
             element.tag = xml.name().toString();
             for (const auto &a : xml.attributes())
@@ -102,11 +124,24 @@ ReportResult Fr3Reader::readFile(const QString &path, ReportTemplate &result)
     if (info.isDir())
         return ReportResult::failure(
             QStringLiteral("Die Vorlage \"%1\" ist ein Verzeichnis und keine Berichtsvorlage!").arg(path));
+    // A pipe or device would block the read or never end.
+    if (!info.isFile())
+        return ReportResult::failure(
+            QStringLiteral("Die Vorlage \"%1\" ist keine gewöhnliche Datei und keine Berichtsvorlage!")
+                .arg(path));
+    if (info.size() > maxTemplateBytes)
+        return ReportResult::failure(
+            QStringLiteral(
+                "Die Vorlage \"%1\" ist mit %2 Bytes zu groß für eine Berichtsvorlage (höchstens %3).")
+                .arg(path)
+                .arg(info.size())
+                .arg(maxTemplateBytes));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ReportResult::failure(
             QStringLiteral("Die Vorlage \"%1\" kann nicht gelesen werden: %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
+    // Read no more than the limit even if the file grew after the check.
+    const QByteArray data = file.read(maxTemplateBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return ReportResult::failure(
             QStringLiteral("Die Vorlage \"%1\" kann nicht gelesen werden: %2").arg(path, file.errorString()));
@@ -117,6 +152,11 @@ ReportResult Fr3Reader::readData(const QByteArray &data, const QString &source, 
 {
     m_source = source;
     m_reported.clear();
+    if (data.size() > maxTemplateBytes)
+        return ReportResult::failure(
+            QStringLiteral("Die Vorlage \"%1\" ist zu groß für eine Berichtsvorlage (höchstens %2 Bytes).")
+                .arg(source)
+                .arg(maxTemplateBytes));
     if (data.trimmed().isEmpty())
         return ReportResult::failure(
             QStringLiteral("Die Datei \"%1\" ist leer und keine Berichtsvorlage!").arg(source));

@@ -1,5 +1,6 @@
 #include "report/MemoText.h"
 
+#include "report/EvaluationBudget.h"
 #include "report/ValueFormatter.h"
 
 namespace {
@@ -106,7 +107,11 @@ QString MemoText::evaluate(const ExpressionScope &scope, const Format &memoForma
                            QStringList *problems) const
 {
     QString out;
+    EvaluationBudget *budget = scope.budget();
     for (const Part &part : m_parts) {
+        // Many parts each giving a long value must not build a text without end.
+        if (budget && !budget->acceptTextLength(out.size()))
+            return QString();
         if (!part.isExpression) {
             out += part.literal;
             continue;
@@ -128,5 +133,7 @@ QString MemoText::evaluate(const ExpressionScope &scope, const Format &memoForma
         else
             out += ValueFormatter::display(value);
     }
+    if (budget && !budget->acceptTextLength(out.size()))
+        return QString();
     return out;
 }

@@ -138,25 +138,29 @@ void drawLine(QPainter &painter, const PreparedItem &item)
         painter.drawLine(r.topLeft(), QPointF(r.left(), r.bottom()));
 }
 
-void drawBarcode(QPainter &painter, const PreparedItem &item)
+} // namespace
+
+BarcodeGraphic::Placement PagePainter::barcodePlacement(const PreparedItem &item)
 {
     const ReportObject &o = *item.object;
+    const bool twoD = item.barcode && item.barcode->twoDimensional;
     BarcodeGraphic::Placement placement;
     placement.box = item.rect;
-    placement.moduleWidth = item.barcode->twoDimensional ? std::max(1, o.pixelSize) * o.zoom : o.zoom;
+    // A zoom that is no positive number (a damaged template) counts as 1.
+    const double zoom = std::isfinite(o.zoom) && o.zoom > 0 ? o.zoom : 1.0;
+    placement.moduleWidth = item.moduleWidth > 0 ? item.moduleWidth
+                            : twoD               ? std::max(1, o.pixelSize) * zoom
+                                                 : zoom;
     placement.rotation = ((o.rotation % 360) + 360) % 360;
     placement.align =
-        item.barcode->twoDimensional
-            ? 0
-            : (o.hAlign == ReportObject::HAlign::Center ? 1
-                                                        : (o.hAlign == ReportObject::HAlign::Right ? 2 : 0));
+        twoD ? 0
+             : (o.hAlign == ReportObject::HAlign::Center ? 1
+                                                         : (o.hAlign == ReportObject::HAlign::Right ? 2 : 0));
     placement.color = o.barColor.toQColor();
     placement.font = item.qfont;
     placement.showText = o.showText;
-    item.barcode->paint(painter, placement);
+    return placement;
 }
-
-} // namespace
 
 void PagePainter::paint(QPainter &painter, const PreparedPage &page)
 {
@@ -191,7 +195,7 @@ void PagePainter::paint(QPainter &painter, const PreparedPage &page, double scal
         case PreparedItem::Type::Barcode:
             fill(painter, item.rect, item.object->fillColor);
             if (item.barcode)
-                drawBarcode(painter, item);
+                item.barcode->paint(painter, barcodePlacement(item));
             drawFrame(painter, item.rect, item.object->frame);
             break;
         case PreparedItem::Type::Picture:

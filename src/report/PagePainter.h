@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/BarcodeGraphic.h"
 #include "report/PreparedPage.h"
 
 #include <QImage>
@@ -17,4 +18,7 @@ public:
     static void paint(QPainter &painter, const PreparedPage &page, double scale);
     // A preview of the page at `dpi` dots per inch on white.
     static QImage image(const PreparedPage &page, double dpi);
+    // Where and how a barcode item is drawn, in template pixels: its box, rotation, colour and
+    // module size (the item's, else the template's module width or 2-D pixel size and zoom).
+    static BarcodeGraphic::Placement barcodePlacement(const PreparedItem &item);
 };

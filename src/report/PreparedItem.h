@@ -46,5 +46,8 @@ public:
     // Text items: the printed text; barcodes: the encoded symbol; pictures: the image.
     QString text;
     std::shared_ptr<const BarcodeGraphic> barcode;
+    // Barcodes: the module size in template pixels, chosen when the page was prepared so that
+    // the code fits its box; 0 takes the template's.
+    double moduleWidth = 0.0;
     QImage image;
 };

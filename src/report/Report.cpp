@@ -54,6 +54,7 @@ ReportResult Report::prepare()
     settings.variables = m_variables;
     settings.now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
     settings.protocol = m_protocol;
+    settings.limits = m_limits;
     ReportLayout layout(std::move(settings));
     // The prepared pages keep their own copy: later edits of the template do not reach them.
     const ReportResult result = layout.run(std::make_shared<const ReportTemplate>(*m_template), m_prepared);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/PreparedReport.h"
+#include "report/ReportLayout.h"
 #include "report/ReportResult.h"
 #include "report/ReportTemplate.h"
 
@@ -44,6 +45,8 @@ public:
     void setVariable(const QString &name, const QVariant &value) { m_variables.insert(name, value); }
     // "Now" for the Date, Time and Now values; the current time when not set.
     void setNow(const QDateTime &now) { m_now = now; }
+    // What one preparation may do (time, evaluation steps, size); the defaults suit every job.
+    void setLimits(const ReportLayout::Limits &limits) { m_limits = limits; }
 
     // Builds the pages from the template and the data sets' current rows, discarding earlier pages.
     ReportResult prepare();
@@ -67,5 +70,6 @@ private:
     QList<ReportDataSet *> m_dataSets;
     QHash<QString, QVariant> m_variables;
     QDateTime m_now;
+    ReportLayout::Limits m_limits;
     PreparedReport m_prepared;
 };

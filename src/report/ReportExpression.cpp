@@ -1,11 +1,13 @@
 #include "report/ReportExpression.h"
 
+#include "report/EvaluationBudget.h"
 #include "report/ValueFormatter.h"
 
 #include <QDateTime>
 #include <QList>
 
 #include <cmath>
+#include <limits>
 
 struct ReportExpression::Node
 {
@@ -16,6 +18,10 @@ struct ReportExpression::Node
         Variable,
         Unary,
         Binary,
+        // Operands of one precedence level joined left to right: children[i] and children[i + 1]
+        // by operators[i]. Kept flat so that a long "a + b + c + ..." neither parses nor
+        // evaluates nor destroys by recursion.
+        Chain,
         Call
     };
     Type type = Type::Literal;
@@ -23,6 +29,7 @@ struct ReportExpression::Node
     QString name;  // data set, variable, function or operator
     QString field; // field name
     QList<std::shared_ptr<const Node>> children;
+    QStringList operators; // chains
 };
 
 using Node = ReportExpression::Node;
@@ -175,8 +182,13 @@ private:
     // <DataSet."Field"> or <Variable>; anything else leaves '<' to be an operator.
     bool readAngleReference(Token &token)
     {
-        const qsizetype close = m_text.indexOf(QLatin1Char('>'), m_pos + 1);
-        if (close < 0)
+        // The position of the next '>' is remembered (the lexer only moves forward, so "none"
+        // stays true), and a reference is short: a text of many '<' and one far '>' is read in
+        // linear time.
+        if (m_nextClose == notSearched || (m_nextClose >= 0 && m_nextClose <= m_pos))
+            m_nextClose = m_text.indexOf(QLatin1Char('>'), m_pos + 1);
+        const qsizetype close = m_nextClose;
+        if (close < 0 || close - m_pos > maxReferenceLength)
             return false;
         const QString inner = m_text.mid(m_pos + 1, close - m_pos - 1).trimmed();
         if (inner.isEmpty())
@@ -204,8 +216,12 @@ private:
         return true;
     }
 
+    static constexpr qsizetype maxReferenceLength = 1024;
+    static constexpr qsizetype notSearched = -2;
+
     const QString &m_text;
     qsizetype m_pos = 0;
+    qsizetype m_nextClose = notSearched; // -1: no '>' after the current position
 };
 
 class Parser
@@ -249,33 +265,36 @@ private:
         return node;
     }
 
-    NodePtr parseOr(QString &error)
+    // One precedence level: operands from `operand`, joined by the operators `isOperator` accepts.
+    template <typename IsOperator>
+    NodePtr parseChain(QString &error, NodePtr (Parser::*operand)(QString &), IsOperator isOperator)
     {
-        NodePtr left = parseAnd(error);
-        while (left && (isWord("or") || isWord("xor"))) {
-            const QString op = m_token.text.toLower();
+        NodePtr first = (this->*operand)(error);
+        if (!first || !isOperator())
+            return first;
+        auto node = std::make_shared<Node>();
+        node->type = Node::Type::Chain;
+        node->children.append(std::move(first));
+        while (isOperator()) {
+            node->operators.append(m_token.text.toLower());
             if (!advance(error))
                 return nullptr;
-            NodePtr right = parseAnd(error);
-            if (!right)
+            NodePtr next = (this->*operand)(error);
+            if (!next)
                 return nullptr;
-            left = binary(op, left, right);
+            node->children.append(std::move(next));
         }
-        return left;
+        return node;
+    }
+
+    NodePtr parseOr(QString &error)
+    {
+        return parseChain(error, &Parser::parseAnd, [this] { return isWord("or") || isWord("xor"); });
     }
 
     NodePtr parseAnd(QString &error)
     {
-        NodePtr left = parseRelation(error);
-        while (left && isWord("and")) {
-            if (!advance(error))
-                return nullptr;
-            NodePtr right = parseRelation(error);
-            if (!right)
-                return nullptr;
-            left = binary(QStringLiteral("and"), left, right);
-        }
-        return left;
+        return parseChain(error, &Parser::parseRelation, [this] { return isWord("and"); });
     }
 
     NodePtr parseRelation(QString &error)
@@ -296,32 +315,13 @@ private:
 
     NodePtr parseAdditive(QString &error)
     {
-        NodePtr left = parseMultiplicative(error);
-        while (left && (isOp("+") || isOp("-"))) {
-            const QString op = m_token.text;
-            if (!advance(error))
-                return nullptr;
-            NodePtr right = parseMultiplicative(error);
-            if (!right)
-                return nullptr;
-            left = binary(op, left, right);
-        }
-        return left;
+        return parseChain(error, &Parser::parseMultiplicative, [this] { return isOp("+") || isOp("-"); });
     }
 
     NodePtr parseMultiplicative(QString &error)
     {
-        NodePtr left = parseUnary(error);
-        while (left && (isOp("*") || isOp("/") || isWord("div") || isWord("mod"))) {
-            const QString op = m_token.text.toLower();
-            if (!advance(error))
-                return nullptr;
-            NodePtr right = parseUnary(error);
-            if (!right)
-                return nullptr;
-            left = binary(op, left, right);
-        }
-        return left;
+        return parseChain(error, &Parser::parseUnary,
+                          [this] { return isOp("*") || isOp("/") || isWord("div") || isWord("mod"); });
     }
 
     NodePtr parseUnary(QString &error)
@@ -482,11 +482,66 @@ bool isDate(const QVariant &v)
            v.typeId() == QMetaType::QTime;
 }
 
-QVariant numberResult(double d, bool integral)
+// The exact value of a whole-number value (booleans count as 0 and 1); false for other values
+// and for unsigned values beyond the 64-bit range.
+bool exactInteger(const QVariant &v, qint64 &out)
 {
-    if (integral && std::isfinite(d) && std::abs(d) < 9.0e18)
-        return QVariant(qlonglong(std::llround(d)));
-    return QVariant(d);
+    if (!isIntegral(v))
+        return false;
+    if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong) {
+        const qulonglong u = v.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qint64>::max()))
+            return false;
+        out = qint64(u);
+        return true;
+    }
+    out = v.toLongLong();
+    return true;
+}
+
+// `d` made whole (rounded half away from zero, or cut toward zero) as a 64-bit integer; false
+// when it is not finite or lies outside the 64-bit range.
+bool wholeOfDouble(double d, bool round, qint64 &out)
+{
+    const double whole = round ? std::round(d) : std::trunc(d);
+    // 2^63 is exact in a double; every double below it converts without overflow.
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
+        return false;
+    out = qint64(whole);
+    return true;
+}
+
+enum class Whole
+{
+    Ok,
+    NotANumber,
+    OutOfRange
+};
+
+// The whole-number value of any value: integers exactly, texts of digits exactly, other numbers
+// and numeric texts rounded or cut.
+Whole wholeNumber(const QVariant &v, bool round, qint64 &out)
+{
+    if (exactInteger(v, out))
+        return Whole::Ok;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+        if (ok) {
+            out = n;
+            return Whole::Ok;
+        }
+    }
+    bool ok = false;
+    const double d = ValueFormatter::toNumber(v, &ok);
+    if (!ok)
+        return Whole::NotANumber;
+    return wholeOfDouble(d, round, out) ? Whole::Ok : Whole::OutOfRange;
+}
+
+QString outOfRangeText(const QString &what)
+{
+    return QStringLiteral("%1: Zahl außerhalb des 64-Bit-Bereichs").arg(what);
 }
 
 int compareValues(const QVariant &a, const QVariant &b)
@@ -498,6 +553,10 @@ int compareValues(const QVariant &a, const QVariant &b)
         if (ValueFormatter::toDateTime(a, x) && ValueFormatter::toDateTime(b, y))
             return x < y ? -1 : (x > y ? 1 : 0);
     }
+    // Whole numbers compare exactly: beyond 2^53 a double no longer tells them apart.
+    qint64 xi = 0, yi = 0;
+    if (exactInteger(a, xi) && exactInteger(b, yi))
+        return xi < yi ? -1 : (xi > yi ? 1 : 0);
     bool okA = false, okB = false;
     const bool numericSide = ValueFormatter::isNumber(a) || ValueFormatter::isNumber(b) ||
                              a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool;
@@ -513,9 +572,22 @@ int compareValues(const QVariant &a, const QVariant &b)
 class Evaluator
 {
 public:
-    Evaluator(const ExpressionScope &scope, QString &error) : m_scope(scope), m_error(error) {}
+    Evaluator(const ExpressionScope &scope, EvaluationBudget &budget, QString &error)
+        : m_scope(scope), m_budget(budget), m_error(error)
+    {
+    }
 
     QVariant eval(const Node &node)
+    {
+        if (!m_budget.step() || !m_budget.enter())
+            return QVariant();
+        QVariant value = evalNode(node);
+        m_budget.leave();
+        return value;
+    }
+
+private:
+    QVariant evalNode(const Node &node)
     {
         switch (node.type) {
         case Node::Type::Literal:
@@ -538,17 +610,39 @@ public:
             return unary(node.name, eval(*node.children.at(0)));
         case Node::Type::Binary:
             return binary(node.name, eval(*node.children.at(0)), eval(*node.children.at(1)));
+        case Node::Type::Chain:
+            return chain(node);
         case Node::Type::Call:
             return call(node);
         }
         return QVariant();
     }
 
-private:
     void fail(const QString &message)
     {
         if (m_error.isEmpty())
             m_error = message;
+    }
+
+    QVariant chain(const Node &node)
+    {
+        QVariant value = eval(*node.children.at(0));
+        for (qsizetype i = 1; i < node.children.size() && !m_budget.failed(); ++i) {
+            const QString &op = node.operators.at(i - 1);
+            QVariant next = eval(*node.children.at(i));
+            if (op == QLatin1String("+") && (isText(value) || isText(next))) {
+                // Appended in place: a long chain of texts costs its length, not its square.
+                QString text = ValueFormatter::display(value);
+                value = QVariant(); // `text` is the only owner now and grows without copying
+                text += ValueFormatter::display(next);
+                if (!m_budget.acceptTextLength(text.size()))
+                    return QVariant();
+                value = QVariant(std::move(text));
+            } else {
+                value = binary(op, value, next);
+            }
+        }
+        return value;
     }
 
     QVariant unary(const QString &op, const QVariant &v)
@@ -558,8 +652,17 @@ private:
                 return QVariant(~v.toLongLong());
             return QVariant(!ReportExpression::isTrue(v));
         }
+        const bool negate = op == QLatin1String("-");
+        qint64 whole = 0;
+        if (exactInteger(v, whole)) {
+            if (negate && whole == std::numeric_limits<qint64>::min()) {
+                fail(QStringLiteral("\"-\": Zahlenüberlauf"));
+                return QVariant();
+            }
+            return QVariant(qlonglong(negate ? -whole : whole));
+        }
         const double d = ValueFormatter::toNumber(v);
-        return numberResult(op == QLatin1String("-") ? -d : d, isIntegral(v));
+        return QVariant(negate ? -d : d);
     }
 
     QVariant binary(const QString &op, const QVariant &a, const QVariant &b)
@@ -592,13 +695,22 @@ private:
                 return c <= 0;
             return c >= 0;
         }
-        if (op == QLatin1String("+") && (isText(a) || isText(b)))
-            return ValueFormatter::display(a) + ValueFormatter::display(b);
+        if (op == QLatin1String("+") && (isText(a) || isText(b))) {
+            QString text = ValueFormatter::display(a) + ValueFormatter::display(b);
+            if (!m_budget.acceptTextLength(text.size()))
+                return QVariant();
+            return text;
+        }
         if ((op == QLatin1String("+") || op == QLatin1String("-")) && isDate(a) && !isDate(b)) {
             QDateTime dt;
             ValueFormatter::toDateTime(a, dt);
             const double days = ValueFormatter::toNumber(b) * (op == QLatin1String("-") ? -1 : 1);
-            return dt.addMSecs(qint64(std::llround(days * 86400000.0)));
+            qint64 msecs = 0;
+            if (!wholeOfDouble(days * 86400000.0, true, msecs)) {
+                fail(QStringLiteral("\"%1\": Datum außerhalb des Bereichs").arg(op));
+                return QVariant();
+            }
+            return dt.addMSecs(msecs);
         }
         bool okA = false, okB = false;
         const double x = ValueFormatter::toNumber(a, &okA);
@@ -607,13 +719,6 @@ private:
             fail(QStringLiteral("\"%1\" kann nicht mit Text rechnen").arg(op));
             return QVariant();
         }
-        const bool integral = isIntegral(a) && isIntegral(b);
-        if (op == QLatin1String("+"))
-            return numberResult(x + y, integral);
-        if (op == QLatin1String("-"))
-            return numberResult(x - y, integral);
-        if (op == QLatin1String("*"))
-            return numberResult(x * y, integral);
         if (op == QLatin1String("/")) {
             if (y == 0.0) {
                 fail(QStringLiteral("Division durch null"));
@@ -621,12 +726,85 @@ private:
             }
             return QVariant(x / y);
         }
-        const qlonglong xi = qlonglong(std::trunc(x)), yi = qlonglong(std::trunc(y));
-        if (yi == 0) {
+        if (op == QLatin1String("div") || op == QLatin1String("mod"))
+            return integerDivision(op, a, b);
+        // + - * of two whole numbers stay exact in 64 bits; an overflow is an error, never a
+        // silently rounded or wrapped number.
+        qint64 xi = 0, yi = 0, result = 0;
+        if (exactInteger(a, xi) && exactInteger(b, yi)) {
+            const bool overflow = op == QLatin1String("+")   ? __builtin_add_overflow(xi, yi, &result)
+                                  : op == QLatin1String("-") ? __builtin_sub_overflow(xi, yi, &result)
+                                                             : __builtin_mul_overflow(xi, yi, &result);
+            if (overflow) {
+                fail(QStringLiteral("\"%1\": Zahlenüberlauf").arg(op));
+                return QVariant();
+            }
+            return QVariant(qlonglong(result));
+        }
+        if (op == QLatin1String("+"))
+            return QVariant(x + y);
+        if (op == QLatin1String("-"))
+            return QVariant(x - y);
+        return QVariant(x * y);
+    }
+
+    // div and mod on the operands cut to whole numbers; the hardware traps on a zero divisor and
+    // on the smallest 64-bit number divided by -1, so both are caught before.
+    QVariant integerDivision(const QString &op, const QVariant &a, const QVariant &b)
+    {
+        qint64 x = 0, y = 0;
+        if (wholeNumber(a, false, x) != Whole::Ok || wholeNumber(b, false, y) != Whole::Ok) {
+            fail(outOfRangeText(QStringLiteral("\"%1\"").arg(op)));
+            return QVariant();
+        }
+        if (y == 0) {
             fail(QStringLiteral("Division durch null"));
             return QVariant();
         }
-        return QVariant(op == QLatin1String("div") ? xi / yi : xi % yi);
+        const bool div = op == QLatin1String("div");
+        if (y == -1) {
+            if (!div)
+                return QVariant(qlonglong(0));
+            if (x == std::numeric_limits<qint64>::min()) {
+                fail(QStringLiteral("\"div\": Zahlenüberlauf"));
+                return QVariant();
+            }
+            return QVariant(qlonglong(-x));
+        }
+        return QVariant(qlonglong(div ? x / y : x % y));
+    }
+
+    // A whole-number argument; not-a-number texts count as 0 as they always have, numbers beyond
+    // 64 bits are an error of the function.
+    bool wholeArgument(const QString &function, const QVariant &v, bool round, qint64 &out)
+    {
+        switch (wholeNumber(v, round, out)) {
+        case Whole::Ok:
+            return true;
+        case Whole::NotANumber:
+            out = 0;
+            return true;
+        case Whole::OutOfRange:
+            break;
+        }
+        fail(outOfRangeText(function));
+        return false;
+    }
+
+    // A count or position for text functions: beyond 64 bits it saturates.
+    static qint64 clampedWhole(const QVariant &v)
+    {
+        qint64 out = 0;
+        switch (wholeNumber(v, false, out)) {
+        case Whole::Ok:
+            return out;
+        case Whole::NotANumber:
+            return 0;
+        case Whole::OutOfRange:
+            break;
+        }
+        return ValueFormatter::toNumber(v) > 0 ? std::numeric_limits<qint64>::max()
+                                               : std::numeric_limits<qint64>::min();
     }
 
     QVariant call(const Node &node)
@@ -659,8 +837,12 @@ private:
             if (!need(1))
                 return QVariant();
             const QVariant v = arg(0);
-            if (name == QLatin1String("inttostr"))
-                return QString::number(qlonglong(std::llround(ValueFormatter::toNumber(v))));
+            if (name == QLatin1String("inttostr")) {
+                qint64 whole = 0;
+                if (!wholeArgument(node.name, v, true, whole))
+                    return QVariant();
+                return QString::number(whole);
+            }
             if (name == QLatin1String("datetostr") || name == QLatin1String("timetostr")) {
                 QDateTime dt;
                 if (!ValueFormatter::toDateTime(v, dt))
@@ -680,7 +862,12 @@ private:
                 fail(QStringLiteral("\"%1\" ist keine Zahl").arg(ValueFormatter::display(arg(0))));
                 return QVariant();
             }
-            return name == QLatin1String("strtoint") ? QVariant(qlonglong(std::trunc(d))) : QVariant(d);
+            if (name != QLatin1String("strtoint"))
+                return QVariant(d);
+            qint64 whole = 0;
+            if (!wholeArgument(node.name, arg(0), false, whole))
+                return QVariant();
+            return QVariant(qlonglong(whole));
         }
         if (name == QLatin1String("formatfloat")) {
             if (!need(2))
@@ -729,8 +916,8 @@ private:
             if (!need(3))
                 return QVariant();
             const QString s = ValueFormatter::display(arg(0));
-            const qlonglong start = std::max<qlonglong>(1, qlonglong(ValueFormatter::toNumber(arg(1))));
-            const qlonglong count = std::max<qlonglong>(0, qlonglong(ValueFormatter::toNumber(arg(2))));
+            const qint64 start = std::max<qint64>(1, clampedWhole(arg(1)));
+            const qint64 count = std::max<qint64>(0, clampedWhole(arg(2)));
             return s.mid(start - 1, count);
         }
         if (name == QLatin1String("pos")) {
@@ -738,13 +925,26 @@ private:
                 return QVariant();
             return qlonglong(ValueFormatter::display(arg(1)).indexOf(ValueFormatter::display(arg(0))) + 1);
         }
-        if (name == QLatin1String("round"))
-            return need(1) ? QVariant(qlonglong(std::llround(ValueFormatter::toNumber(arg(0))))) : QVariant();
-        if (name == QLatin1String("trunc") || name == QLatin1String("int"))
-            return need(1) ? QVariant(qlonglong(std::trunc(ValueFormatter::toNumber(arg(0))))) : QVariant();
-        if (name == QLatin1String("abs"))
-            return need(1) ? numberResult(std::abs(ValueFormatter::toNumber(arg(0))), isIntegral(arg(0)))
-                           : QVariant();
+        if (name == QLatin1String("round") || name == QLatin1String("trunc") ||
+            name == QLatin1String("int")) {
+            qint64 whole = 0;
+            if (!need(1) || !wholeArgument(node.name, arg(0), name == QLatin1String("round"), whole))
+                return QVariant();
+            return QVariant(qlonglong(whole));
+        }
+        if (name == QLatin1String("abs")) {
+            if (!need(1))
+                return QVariant();
+            qint64 whole = 0;
+            if (exactInteger(arg(0), whole)) {
+                if (whole == std::numeric_limits<qint64>::min()) {
+                    fail(QStringLiteral("Abs: Zahlenüberlauf"));
+                    return QVariant();
+                }
+                return QVariant(qlonglong(std::abs(whole)));
+            }
+            return QVariant(std::abs(ValueFormatter::toNumber(arg(0))));
+        }
         if (name == QLatin1String("date") || name == QLatin1String("time") || name == QLatin1String("now")) {
             bool found = false;
             return m_scope.variable(node.name, found);
@@ -754,6 +954,7 @@ private:
     }
 
     const ExpressionScope &m_scope;
+    EvaluationBudget &m_budget;
     QString &m_error;
 };
 
@@ -779,8 +980,15 @@ QVariant ReportExpression::evaluate(const ExpressionScope &scope, QString *error
         return QVariant();
     }
     QString message;
-    Evaluator evaluator(scope, message);
-    const QVariant value = evaluator.eval(*m_root);
+    // Without a budget of the caller's run every evaluation still gets the default limits.
+    EvaluationBudget local;
+    EvaluationBudget &budget = scope.budget() ? *scope.budget() : local;
+    Evaluator evaluator(scope, budget, message);
+    QVariant value = evaluator.eval(*m_root);
+    if (budget.failed()) {
+        message = budget.failure();
+        value = QVariant();
+    }
     if (error)
         *error = message;
     return value;

@@ -2,15 +2,18 @@
 
 #include "report/BandStructure.h"
 #include "report/BarcodeEncoder.h"
-#include "report/FontWidths.h"
 #include "report/ExpressionScope.h"
+#include "report/FontWidths.h"
 #include "report/MemoText.h"
+#include "report/PagePainter.h"
 #include "report/PictureData.h"
 #include "report/ReportDataSet.h"
 #include "report/ReportUnits.h"
 #include "report/TextLayout.h"
 #include "report/ValueFormatter.h"
 
+#include <QDeadlineTimer>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -33,20 +36,32 @@ class ReportLayout::Engine : public ExpressionScope
 {
 public:
     Engine(const Settings &settings, const ReportTemplate &source, PreparedReport &result)
-        : m_settings(settings), m_source(source), m_result(result)
+        : m_settings(settings), m_source(source), m_result(result), m_budget(settings.limits.evaluation)
     {
+        // Every variable is parsed once; its value is computed at most once per row.
+        m_variables.resize(m_source.variables.size());
+        for (qsizetype i = 0; i < m_source.variables.size(); ++i) {
+            const ReportVariable &v = m_source.variables.at(i);
+            if (!v.value.trimmed().isEmpty())
+                m_variables[i].expression = ReportExpression::parse(v.value, &m_variables[i].parseError);
+        }
+        // Of equal names the first wins, as a search from the top would find it.
+        for (qsizetype i = m_source.variables.size() - 1; i >= 0; --i)
+            m_variableIndex.insert(m_source.variables.at(i).name.toLower(), i);
     }
 
     ReportResult run()
     {
+        m_totalDeadline = QDeadlineTimer(m_settings.limits.total);
         for (ReportDataSet *ds : m_settings.dataSets)
             if (ds)
                 ds->first();
+        rowChanged();
         for (const ReportPage &page : m_source.pages) {
             if (!page.visible)
                 continue;
             runPage(page);
-            if (!m_error.isEmpty())
+            if (stopped())
                 return ReportResult::failure(m_error);
         }
         const QString total = QString::number(m_result.pages.size());
@@ -99,22 +114,98 @@ public:
         for (auto it = m_settings.variables.cbegin(); it != m_settings.variables.cend(); ++it)
             if (it.key().compare(name, Qt::CaseInsensitive) == 0)
                 return it.value();
-        for (const ReportVariable &v : m_source.variables) {
-            if (v.name.compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            if (m_variableDepth > 8 || v.value.trimmed().isEmpty())
-                return QVariant();
-            ++m_variableDepth;
-            QString error;
-            const QVariant value = ReportExpression::parse(v.value, &error).evaluate(*this, &error);
-            --m_variableDepth;
-            return value;
-        }
+        if (const auto index = m_variableIndex.constFind(key); index != m_variableIndex.cend())
+            return variableValue(*index);
         found = false;
         return QVariant();
     }
 
+    EvaluationBudget *budget() const override { return &m_budget; }
+
 private:
+    struct VariableState
+    {
+        ReportExpression expression;
+        QString parseError;
+        QVariant value;
+        quint64 row = 0; // the row `value` belongs to; 0 for none
+        bool evaluating = false;
+    };
+
+    // The value of template variable `index` for the current row, computed on first use.
+    QVariant variableValue(qsizetype index) const
+    {
+        const ReportVariable &variable = m_source.variables.at(index);
+        VariableState &state = m_variables[index];
+        if (state.row == m_row)
+            return state.value;
+        if (state.evaluating) {
+            const qsizetype from = m_variablePath.indexOf(variable.name);
+            const QStringList cycle = m_variablePath.mid(from < 0 ? 0 : from) << variable.name;
+            m_budget.fail(QStringLiteral("Die Variable \"%1\" bezieht sich auf sich selbst (%2).")
+                              .arg(variable.name, cycle.join(QStringLiteral(" → "))));
+            return QVariant();
+        }
+        QVariant value;
+        if (!state.expression.isValid()) {
+            if (!state.parseError.isEmpty())
+                note(QStringLiteral("Variable %1").arg(variable.name),
+                     QStringLiteral("%1: %2").arg(variable.value, state.parseError));
+        } else {
+            state.evaluating = true;
+            m_variablePath.append(variable.name);
+            QString error;
+            value = state.expression.evaluate(*this, &error);
+            m_variablePath.removeLast();
+            state.evaluating = false;
+            if (!error.isEmpty() && !m_budget.failed())
+                note(QStringLiteral("Variable %1").arg(variable.name),
+                     QStringLiteral("%1: %2").arg(variable.value, error));
+        }
+        state.value = value;
+        state.row = m_row;
+        return value;
+    }
+
+    // Data cursors, line or page moved: variables are computed afresh when next used.
+    void rowChanged() { ++m_row; }
+
+    // True once the run must end; a limit the evaluations reached becomes the run's error.
+    bool stopped()
+    {
+        if (m_error.isEmpty() && m_budget.failed())
+            m_error = m_budget.failure();
+        return !m_error.isEmpty();
+    }
+
+    // The same, with a look at the clock: between bands and objects no expression may run that
+    // would notice a passed deadline.
+    bool stoppedOrLate()
+    {
+        m_budget.inTime();
+        return stopped();
+    }
+
+    // The deadline of the page being laid out: the page's own time, or what is left of the
+    // report's.
+    void startPageClock()
+    {
+        const qint64 perPage = m_settings.limits.perPage.count();
+        const qint64 left = m_totalDeadline.remainingTime();
+        if (left >= 0 && left < perPage) {
+            m_budget.setDeadline(
+                m_totalDeadline,
+                QStringLiteral("Die Vorlage ist zu aufwendig: Der Bericht braucht mehr als %1 s.")
+                    .arg(double(m_settings.limits.total.count()) / 1000.0));
+        } else {
+            m_budget.setDeadline(
+                QDeadlineTimer(perPage),
+                QStringLiteral("Die Vorlage ist zu aufwendig: Seite %1 braucht mehr als %2 s.")
+                    .arg(m_pageNumber)
+                    .arg(double(perPage) / 1000.0));
+        }
+    }
+
     ReportDataSet *findDataSet(const QString &alias) const
     {
         for (ReportDataSet *ds : m_settings.dataSets)
@@ -123,7 +214,7 @@ private:
         return nullptr;
     }
 
-    void note(const QString &objectName, const QString &problem)
+    void note(const QString &objectName, const QString &problem) const
     {
         // Long expressions are shortened: the line names the problem, not the whole text.
         const QString shown =
@@ -180,6 +271,8 @@ private:
         prepared.paperSizeCode = m_page->paperSizeCode;
         m_result.pages.append(prepared);
         ++m_pageNumber;
+        rowChanged();
+        startPageClock();
         m_y = 0.0;
         m_column = 0;
         m_columnMaxY = 0.0;
@@ -242,6 +335,12 @@ private:
 
     void appendRendered(const RenderedBand &rendered, double x, double y)
     {
+        m_itemCount += rendered.items.size();
+        if (m_itemCount > m_settings.limits.items && m_error.isEmpty()) {
+            m_error = QStringLiteral("Der Bericht wird zu groß (mehr als %1 Objekte) und wird abgebrochen.")
+                          .arg(m_settings.limits.items);
+            return;
+        }
         PreparedPage &page = currentPage();
         for (PreparedItem item : rendered.items) {
             item.rect.translate(x, y);
@@ -277,7 +376,7 @@ private:
 
     void placeBand(const ReportBand &band, bool dataBand, int childDepth = 0)
     {
-        if (!band.visible || !m_error.isEmpty())
+        if (!band.visible || stoppedOrLate())
             return;
         // A runaway template (a huge row count, endless data) stops with an error instead of
         // filling the memory.
@@ -353,14 +452,14 @@ private:
             it = m_expressions.insert(text, ReportExpression::parse(conditionText(text)));
         QString error;
         const QVariant v = it->evaluate(*this, &error);
-        if (!error.isEmpty())
+        if (!error.isEmpty() && !m_budget.failed())
             note(owner, QStringLiteral("%1: %2").arg(text, error));
         return v;
     }
 
     void runBlock(const BandStructure::Block &block)
     {
-        if (!m_error.isEmpty())
+        if (stopped())
             return;
         const ReportBand &band = *block.data;
         ReportDataSet *ds = band.dataSetName.isEmpty() ? nullptr : findDataSet(band.dataSetName);
@@ -376,11 +475,14 @@ private:
         auto withLastRow = [&](auto print) {
             if (keepRow)
                 m_rowSnapshots.insert(ds, lastRow);
+            rowChanged();
             print();
             m_rowSnapshots.remove(ds);
+            rowChanged();
         };
         auto oneRow = [&](int line) {
             m_lineNumber = line;
+            rowChanged();
             if (!band.filter.trimmed().isEmpty() &&
                 !ReportExpression::isTrue(evaluate(band.filter, band.name)))
                 return;
@@ -415,16 +517,17 @@ private:
 
         if (ds) {
             int line = 0;
-            for (bool ok = ds->first(); ok && !ds->eof() && m_error.isEmpty(); ok = ds->next())
+            for (bool ok = ds->first(); ok && !ds->eof() && !stopped(); ok = ds->next())
                 oneRow(++line);
         } else {
             if (band.rowCount > maxBands)
                 m_error =
                     QStringLiteral("Der Bericht wird zu groß (mehr als %1 Bänder) und wird abgebrochen.")
                         .arg(maxBands);
-            for (int line = 1; line <= band.rowCount && m_error.isEmpty(); ++line)
+            for (int line = 1; line <= band.rowCount && !stopped(); ++line)
                 oneRow(line);
         }
+        rowChanged();
         if (printed > 0) {
             withLastRow([&] {
                 closeGroups(block, 0);
@@ -433,6 +536,7 @@ private:
             });
         }
         m_lineNumber = savedLine;
+        rowChanged();
     }
 
     // Prints the footers of the groups from the innermost down to `outermost`.
@@ -478,7 +582,7 @@ private:
         RenderedBand r;
         const ReportFont *inherited = bandFont(band);
         for (const ReportObject &object : objects) {
-            if (!object.visible || !m_error.isEmpty())
+            if (!object.visible || stoppedOrLate())
                 continue;
             PreparedItem item;
             item.object = &object;
@@ -490,6 +594,8 @@ private:
             case ReportObject::Kind::Memo: {
                 item.type = PreparedItem::Type::Text;
                 item.text = memoText(object);
+                if (!acceptText(item.text))
+                    continue;
                 if (band && band->stretched && object.stretchMode != ReportObject::StretchMode::DontStretch) {
                     const double needed = TextLayout::requiredHeight(object, *item.font, item.text);
                     if (needed > item.rect.height() ||
@@ -527,6 +633,19 @@ private:
         return r;
     }
 
+    // A printed text within the limits of one text and of all texts of the report.
+    bool acceptText(const QString &text)
+    {
+        if (!m_budget.acceptTextLength(text.size()))
+            return false;
+        m_textCharacters += text.size();
+        if (m_textCharacters > m_settings.limits.textCharacters && m_error.isEmpty())
+            m_error =
+                QStringLiteral("Der Bericht wird zu groß (mehr als %1 Zeichen Text) und wird abgebrochen.")
+                    .arg(m_settings.limits.textCharacters);
+        return m_error.isEmpty();
+    }
+
     const FontWidths &widthsFor(const ReportFont *font)
     {
         auto it = m_fonts.find(font);
@@ -562,8 +681,9 @@ private:
             format.decimalSeparator = object.formatDecimalSeparator;
             QStringList problems;
             text = it->evaluate(*this, format, &problems);
-            for (const QString &p : problems)
-                note(object.name, p);
+            if (!m_budget.failed())
+                for (const QString &p : problems)
+                    note(object.name, p);
         }
         if (object.allowHtmlTags)
             text = TextLayout::stripHtml(text);
@@ -621,6 +741,31 @@ private:
         }
         item.barcode = *it;
         item.text = value;
+        return fitBarcode(object, item);
+    }
+
+    // A code never leaves its box: one larger than its box at the template's module size is
+    // drawn with smaller modules; one that would need modules below the readable minimum stops
+    // the report.
+    bool fitBarcode(const ReportObject &object, PreparedItem &item)
+    {
+        const BarcodeGraphic &graphic = *item.barcode;
+        const BarcodeGraphic::Placement placement = PagePainter::barcodePlacement(item);
+        const double module = graphic.fittedModuleWidth(placement);
+        const double minimumMm =
+            graphic.twoDimensional ? BarcodeGraphic::minimumModuleMm2D : BarcodeGraphic::minimumModuleMm1D;
+        if (module < ReportUnits::mmToPixels(minimumMm)) {
+            const QLocale german(QLocale::German, QLocale::Germany);
+            m_error =
+                QStringLiteral("Barcode \"%1\": Der Code für \"%2\" passt nicht in sein Feld von %3 × %4 mm; "
+                               "seine Module wären kleiner als %5 mm.")
+                    .arg(object.name, item.text.left(60),
+                         german.toString(ReportUnits::pixelsToMm(item.rect.width()), 'f', 1),
+                         german.toString(ReportUnits::pixelsToMm(item.rect.height()), 'f', 1),
+                         german.toString(minimumMm, 'f', 2));
+            return false;
+        }
+        item.moduleWidth = module;
         return true;
     }
 
@@ -658,7 +803,14 @@ private:
     static constexpr qsizetype maxPages = 100000;
     int m_pageNumber = 0;
     int m_lineNumber = 0;
-    mutable int m_variableDepth = 0;
+    qsizetype m_itemCount = 0;
+    qint64 m_textCharacters = 0;
+    mutable EvaluationBudget m_budget;
+    QDeadlineTimer m_totalDeadline;
+    mutable QList<VariableState> m_variables;
+    QHash<QString, qsizetype> m_variableIndex;
+    mutable QStringList m_variablePath;
+    quint64 m_row = 1;
     double m_originX = 0.0, m_originY = 0.0;
     double m_y = 0.0;
     double m_columnTop = 0.0, m_columnMaxY = 0.0;
@@ -670,7 +822,7 @@ private:
     QHash<QString, std::shared_ptr<const BarcodeGraphic>> m_barcodes;
     QHash<const ReportObject *, QImage> m_pictures;
     QHash<const ReportFont *, std::shared_ptr<FontWidths>> m_fonts;
-    QSet<QString> m_noted;
+    mutable QSet<QString> m_noted;
     QHash<const ReportDataSet *, QHash<QString, QVariant>> m_rowSnapshots;
 };
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,6 +33,19 @@ void fixedParts(double value, int decimals, QString &integer, QString &fraction)
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     integer = dot < 0 ? text : text.left(dot);
     fraction = dot < 0 ? QString() : text.mid(dot + 1);
+}
+
+// Widths and precisions of format specifiers are capped: a template asking for "%2000000000d"
+// gets a wide field, not a text of two billion blanks. No printed number needs more.
+constexpr int maxFormatWidth = 1000;
+constexpr int maxFormatPrecision = 30;
+
+int cappedFormatNumber(const QString &digits, int cap)
+{
+    // More digits than an int holds are beyond the cap as well (toInt would give 0).
+    if (digits.size() > 9)
+        return cap;
+    return std::min(digits.toInt(), cap);
 }
 
 QString thousandsFor(QChar decimalSeparator)
@@ -110,10 +124,11 @@ bool ValueFormatter::toDateTime(const QVariant &value, QDateTime &result)
     default:
         if (isNumber(value)) {
             // A day number counted from 30 December 1899, the Windows date origin.
-            const double days = value.toDouble();
-            result =
-                QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(days * 86400000.0)));
-            return true;
+            const double msecs = std::round(value.toDouble() * 86400000.0);
+            if (!(std::abs(msecs) < 9.0e18))
+                return false;
+            result = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(msecs));
+            return result.isValid();
         }
         return false;
     }
@@ -277,8 +292,9 @@ QString ValueFormatter::formatFloat(const QString &mask, double value, QChar dec
         fractionPart.chop(1);
     if (integerPart == QLatin1String("0") && intZeros == 0)
         integerPart.clear();
-    while (integerPart.size() < intZeros)
-        integerPart.prepend(QLatin1Char('0'));
+    // Leading zeros in one go and no more than a field may be wide: a mask of a million zeros
+    // would otherwise be prepended a character at a time.
+    integerPart = integerPart.rightJustified(std::min(intZeros, maxFormatWidth), QLatin1Char('0'));
     if (grouping)
         integerPart = groupThousands(integerPart, thousandsFor(decimalSeparator).at(0));
     const bool roundsToZero =
@@ -301,9 +317,9 @@ QString ValueFormatter::formatSpecifier(const QString &spec, const QVariant &val
     if (!match.hasMatch())
         return spec;
     const bool leftAlign = !match.captured(1).isEmpty();
-    const int width = match.captured(2).toInt();
+    const int width = cappedFormatNumber(match.captured(2), maxFormatWidth);
     const bool hasPrecision = !match.captured(3).isEmpty();
-    const int precision = match.captured(3).toInt();
+    const int precision = cappedFormatNumber(match.captured(3), maxFormatPrecision);
     const QChar type = match.captured(4).at(0).toLower();
     const QString thousands = thousandsFor(decimalSeparator);
     bool ok = false;
@@ -311,10 +327,23 @@ QString ValueFormatter::formatSpecifier(const QString &spec, const QVariant &val
     QString body;
     switch (type.unicode()) {
     case 'd': {
-        QString digits = QString::number(std::abs(std::llround(d)));
-        while (hasPrecision && digits.size() < precision)
-            digits.prepend(QLatin1Char('0'));
-        body = (d < 0 && std::llround(d) != 0 ? QStringLiteral("-") : QString()) + digits;
+        // Whole numbers print exactly (a double would round those beyond 2^53); others are
+        // rounded, and those beyond 64 bits print in fixed notation without decimals.
+        bool negative = false;
+        QString digits;
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int ||
+            value.typeId() == QMetaType::Short || value.typeId() == QMetaType::Long) {
+            const qlonglong n = value.toLongLong();
+            negative = n < 0;
+            digits = QString::number(qulonglong(negative ? 0 - qulonglong(n) : qulonglong(n)));
+        } else {
+            const double whole = std::round(d);
+            negative = whole < 0;
+            digits = std::isfinite(whole) ? QString::number(std::abs(whole), 'f', 0) : QString();
+        }
+        if (hasPrecision && digits.size() < precision)
+            digits = digits.rightJustified(precision, QLatin1Char('0'));
+        body = (negative ? QStringLiteral("-") : QString()) + digits;
         break;
     }
     case 'f':
@@ -339,9 +368,16 @@ QString ValueFormatter::formatSpecifier(const QString &spec, const QVariant &val
         body = QString::number(d, 'E', hasPrecision ? precision : 15);
         body.replace(QLatin1Char('.'), decimalSeparator);
         break;
-    case 'x':
-        body = QString::number(qlonglong(std::llround(d)), 16).toUpper();
+    case 'x': {
+        const double whole = std::round(d);
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            body = QString::number(value.toLongLong(), 16).toUpper();
+        else if (std::abs(whole) < 9.0e18)
+            body = QString::number(qlonglong(whole), 16).toUpper();
+        else
+            body = display(value);
         break;
+    }
     default:
         body = display(value);
         break;

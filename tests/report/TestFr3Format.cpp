@@ -129,6 +129,8 @@ private slots:
     void filesThatAreNotTemplatesFail_data();
     void filesThatAreNotTemplatesFail();
     void decimalSeparatorAndLineEndsFollowTheFile();
+    void pictureStreamsAreSearchedInLinearTime_data();
+    void pictureStreamsAreSearchedInLinearTime();
 };
 
 void TestFr3Format::everyTemplateLoadsRendersAndRoundTrips_data()
@@ -284,6 +286,13 @@ void TestFr3Format::filesThatAreNotTemplatesFail_data()
                                << QStringLiteral("keine lesbare Berichtsvorlage");
     QTest::newRow("plain text") << QByteArray("Etikett für Regal 4")
                                 << QStringLiteral("keine lesbare Berichtsvorlage");
+    // Crafted files: the tree is copied and destroyed recursively, so its depth is limited.
+    QTest::newRow("nested 50000 deep") << QByteArray("<TfrxReport>") + QByteArray("<a>").repeated(50000) +
+                                              QByteArray("</a>").repeated(50000) + QByteArray("</TfrxReport>")
+                                       << QStringLiteral("tiefer als 64 Ebenen verschachtelt");
+    QTest::newRow("300000 elements") << QByteArray("<TfrxReport>") + QByteArray("<a/>").repeated(300000) +
+                                            QByteArray("</TfrxReport>")
+                                     << QStringLiteral("mehr als 200000 Elemente");
 }
 
 void TestFr3Format::filesThatAreNotTemplatesFail()
@@ -325,6 +334,28 @@ void TestFr3Format::decimalSeparatorAndLineEndsFollowTheFile()
     const QByteArray written = Fr3Writer().write(fresh);
     QVERIFY(written.contains("LeftMargin=\"12,5\""));
     QVERIFY(written.contains("\r\n"));
+}
+
+void TestFr3Format::pictureStreamsAreSearchedInLinearTime_data()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QByteArray png = PictureData::encodePng(image);
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QSize>("size");
+    // Trying every place a signature occurs, each with a copy of the rest, took hours for these.
+    QTest::newRow("PNG signatures only") << QByteArray("\x89PNG").repeated(1000000) << QSize();
+    QTest::newRow("every signature") << QByteArray("\x89PNG\xFF\xD8\xFFGIF8BM").repeated(300000) << QSize();
+    QTest::newRow("picture behind false signatures")
+        << QByteArray("BM").repeated(1000000) + png << QSize(4, 3);
+}
+
+void TestFr3Format::pictureStreamsAreSearchedInLinearTime()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QSize, size);
+    const QImage decoded = PictureData::decode(stream);
+    QCOMPARE(decoded.isNull() ? QSize() : decoded.size(), size);
 }
 
 QTEST_MAIN(TestFr3Format)

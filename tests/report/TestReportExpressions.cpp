@@ -55,6 +55,8 @@ private slots:
     void filtersAndConditions();
     void numberAndDateFormats_data();
     void numberAndDateFormats();
+    void hostileExpressionsGiveAValueOrAnError_data();
+    void hostileExpressionsGiveAValueOrAnError();
 
 private:
     std::unique_ptr<MemoryDataSet> m_article;
@@ -271,6 +273,29 @@ void TestReportExpressions::numberAndDateFormats_data()
     QTest::newRow("null") << QVariant() << "n"
                           << "%2.2f"
                           << "";
+    // Widths and precisions from a template are capped instead of filling the memory.
+    QTest::newRow("huge width") << QVariant(5) << "n"
+                                << "%2000000000d" << QString(999, QLatin1Char(' ')) + QLatin1Char('5');
+    QTest::newRow("width beyond int")
+        << QVariant(5) << "n"
+        << "%-99999999999d" << QLatin1Char('5') + QString(999, QLatin1Char(' '));
+    QTest::newRow("huge precision") << QVariant(1.5) << "n"
+                                    << "%.999999999f"
+                                    << QStringLiteral("1,5") + QString(29, QLatin1Char('0'));
+    QTest::newRow("huge integer precision")
+        << QVariant(7) << "n"
+        << "%.999999999d" << QString(29, QLatin1Char('0')) + QLatin1Char('7');
+    QTest::newRow("mask of a million zeros") << QVariant(5) << "n" << QString(1000000, QLatin1Char('0'))
+                                             << QString(999, QLatin1Char('0')) + QLatin1Char('5');
+    QTest::newRow("whole number beyond 2^53") << QVariant(qlonglong(9007199254740993)) << "n"
+                                              << "%d"
+                                              << "9007199254740993";
+    QTest::newRow("smallest whole number") << QVariant(std::numeric_limits<qlonglong>::min()) << "n"
+                                           << "%d"
+                                           << "-9223372036854775808";
+    QTest::newRow("number beyond 64 bits") << QVariant(1e20) << "n"
+                                           << "%d"
+                                           << "100000000000000000000";
 }
 
 void TestReportExpressions::numberAndDateFormats()
@@ -280,6 +305,110 @@ void TestReportExpressions::numberAndDateFormats()
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(ValueFormatter::format(value, kind.at(0), format), expected);
+}
+
+void TestReportExpressions::hostileExpressionsGiveAValueOrAnError_data()
+{
+    // An empty `problem` means the expression must evaluate without one.
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("problem");
+    const QString smallest = QStringLiteral("(-9223372036854775807 - 1)");
+    QTest::newRow("smallest div -1") << smallest + " div -1"
+                                     << ""
+                                     << "Zahlenüberlauf";
+    QTest::newRow("smallest mod -1") << smallest + " mod -1"
+                                     << "0"
+                                     << "";
+    QTest::newRow("smallest div 1") << smallest + " div 1"
+                                    << "-9223372036854775808"
+                                    << "";
+    QTest::newRow("div by zero") << "7 div 0"
+                                 << ""
+                                 << "Division durch null";
+    QTest::newRow("mod by zero") << "7 mod (2 - 2)"
+                                 << ""
+                                 << "Division durch null";
+    QTest::newRow("div beyond 64 bits") << "99999999999999999999 div 3"
+                                        << ""
+                                        << "64-Bit";
+    QTest::newRow("infinite operand") << QLatin1Char('1') + QString(400, QLatin1Char('0')) + " mod 2"
+                                      << ""
+                                      << "64-Bit";
+    QTest::newRow("sum beyond 2^53 stays exact") << "9007199254740992 + 1"
+                                                 << "9007199254740993"
+                                                 << "";
+    QTest::newRow("product beyond 2^53 stays exact") << "3037000499 * 3037000499"
+                                                     << "9223372030926249001"
+                                                     << "";
+    QTest::newRow("exact comparison") << "9007199254740993 = 9007199254740992"
+                                      << "False"
+                                      << "";
+    QTest::newRow("sum overflows") << "9223372036854775807 + 1"
+                                   << ""
+                                   << "Zahlenüberlauf";
+    QTest::newRow("difference overflows") << smallest + " - 1"
+                                          << ""
+                                          << "Zahlenüberlauf";
+    QTest::newRow("product overflows") << "4294967296 * 4294967296"
+                                       << ""
+                                       << "Zahlenüberlauf";
+    QTest::newRow("negation overflows") << "-" + smallest << ""
+                                        << "Zahlenüberlauf";
+    QTest::newRow("Abs overflows") << "Abs(" + smallest + ")"
+                                   << ""
+                                   << "Zahlenüberlauf";
+    QTest::newRow("IntToStr beyond 64 bits") << "IntToStr(99999999999999999999)"
+                                             << ""
+                                             << "64-Bit";
+    QTest::newRow("Round beyond 64 bits") << "Round(99999999999999999999)"
+                                          << ""
+                                          << "64-Bit";
+    QTest::newRow("StrToInt of the largest") << "StrToInt('9223372036854775807')"
+                                             << "9223372036854775807"
+                                             << "";
+    QTest::newRow("Copy from beyond 64 bits") << "Copy('abc', 99999999999999999999, 99999999999999999999)"
+                                              << ""
+                                              << "";
+    QTest::newRow("Copy with huge count") << "Copy('abc', 2, 99999999999999999999)"
+                                          << "bc"
+                                          << "";
+    QTest::newRow("date beyond its range") << "<Einzelartikel.\"LieferDatum\"> + 99999999999999999999"
+                                           << ""
+                                           << "Datum außerhalb";
+
+    // Long flat chains are neither parsed nor evaluated by recursion, and texts grow in place.
+    QStringList ones(100001, QStringLiteral("1"));
+    QTest::newRow("100000 additions") << ones.join(QLatin1Char('+')) << "100001"
+                                      << "";
+    QStringList comparisons(50000, QStringLiteral("(1<2)"));
+    QTest::newRow("50000 comparisons without '>'") << comparisons.join(QStringLiteral(" and ")) << "True"
+                                                   << "";
+    QStringList pieces(60000, QStringLiteral("'a'"));
+    QTest::newRow("60000 texts") << pieces.join(QLatin1Char('+')) << QString(60000, QLatin1Char('a')) << "";
+    QStringList longPieces(100001, QStringLiteral("'ab'"));
+    QTest::newRow("text beyond the limit") << longPieces.join(QLatin1Char('+')) << ""
+                                           << "länger als 100000 Zeichen";
+    QTest::newRow("deep parentheses")
+        << QString(5000, QLatin1Char('(')) + QLatin1Char('1') + QString(5000, QLatin1Char(')')) << ""
+        << "zu tief verschachtelt";
+}
+
+void TestReportExpressions::hostileExpressionsGiveAValueOrAnError()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    QFETCH(QString, problem);
+    QString error;
+    const ReportExpression parsed = ReportExpression::parse(expression, &error);
+    QVariant value;
+    if (parsed.isValid())
+        value = parsed.evaluate(m_scope, &error);
+    QCOMPARE(ValueFormatter::display(value), expected);
+    if (problem.isEmpty())
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    else
+        QVERIFY2(error.contains(problem), qPrintable(error));
 }
 
 QTEST_MAIN(TestReportExpressions)

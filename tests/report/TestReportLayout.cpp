@@ -86,7 +86,12 @@ private slots:
     void objectsOnThePageAndMultiColumnSheets();
     void unknownFieldsAreReportedOnce();
     void badBarcodeValueStopsTheReport();
+    void codesThatCannotFitTheirBoxStopTheReport_data();
+    void codesThatCannotFitTheirBoxStopTheReport();
     void runawayTemplatesStopWithAnError();
+    void variablesAreComputedOncePerRow();
+    void hostileTemplatesStopWithAMessage_data();
+    void hostileTemplatesStopWithAMessage();
 };
 
 void TestReportLayout::dataBandRepeatsPerRowAndBreaksPages()
@@ -285,6 +290,48 @@ void TestReportLayout::badBarcodeValueStopsTheReport()
     QVERIFY(!report.exportPdf(QStringLiteral("/tmp/nie.pdf")).ok());
 }
 
+void TestReportLayout::codesThatCannotFitTheirBoxStopTheReport_data()
+{
+    QTest::addColumn<QString>("barType");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("QR code of 1000 characters in 2 cm")
+        << "bcCodeQR" << QString(1000, QLatin1Char('x')) << QRectF(0, 0, 76, 76)
+        << "Barcode \"Code\": Der Code für \"xxx";
+    QTest::newRow("QR code below its text line")
+        << "bcCodeQR" << QStringLiteral("INV-1") << QRectF(0, 0, 200, 12)
+        << "seine Module wären kleiner als 0,25 mm.";
+    QTest::newRow("Code 128 of 60 characters in 3 cm")
+        << "bcCode128" << QString(60, QLatin1Char('A')) << QRectF(0, 0, 113, 40)
+        << "passt nicht in sein Feld von 29,9 × 10,6 mm; seine Module wären kleiner als 0,19 mm.";
+    QTest::newRow("box without width")
+        << "bcCode128" << QStringLiteral("A") << QRectF(0, 0, 0, 40) << "0,19 mm";
+}
+
+void TestReportLayout::codesThatCannotFitTheirBoxStopTheReport()
+{
+    QFETCH(QString, barType);
+    QFETCH(QString, value);
+    QFETCH(QRectF, box);
+    QFETCH(QString, expected);
+    ReportTemplate t = ReportTemplate::blank();
+    ReportObject code;
+    code.kind =
+        barType == QLatin1String("bcCodeQR") ? ReportObject::Kind::Barcode2D : ReportObject::Kind::Barcode;
+    code.name = QStringLiteral("Code");
+    code.barType = barType;
+    code.text = value;
+    code.geometry = box;
+    t.pages.first().objects << code;
+    Report report;
+    report.setTemplate(t);
+    const ReportResult r = report.prepare();
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().contains(expected), qPrintable(r.message()));
+    QCOMPARE(report.pageCount(), 0);
+}
+
 void TestReportLayout::runawayTemplatesStopWithAnError()
 {
     // A corrupt row count would otherwise fill the memory; the report stops with a message.
@@ -314,6 +361,128 @@ void TestReportLayout::runawayTemplatesStopWithAnError()
     QCOMPARE(protocol.size(), 1);
     QVERIFY2(protocol.first().contains(QStringLiteral("zu tief verschachtelt")),
              qPrintable(protocol.first()));
+}
+
+namespace {
+
+// "Name=Expression" pairs as template variables.
+QList<ReportVariable> variables(const QStringList &definitions)
+{
+    QList<ReportVariable> list;
+    for (const QString &definition : definitions) {
+        const qsizetype equals = definition.indexOf(QLatin1Char('='));
+        ReportVariable v;
+        v.name = definition.left(equals);
+        v.value = definition.mid(equals + 1);
+        list << v;
+    }
+    return list;
+}
+
+// A list whose data band prints `memoText` once per row of `rows` names.
+ReportTemplate memoList(const QString &memoText)
+{
+    ReportTemplate t = ReportTemplate::blank();
+    t.pages.first().bands << band(ReportBand::Kind::MasterData, QStringLiteral("Daten"), 10, 20,
+                                  {memo(QStringLiteral("Wert"), memoText)}, QStringLiteral("Liste"));
+    return t;
+}
+
+} // namespace
+
+void TestReportLayout::variablesAreComputedOncePerRow()
+{
+    // Each variable uses the next one three times: evaluated per use, V1 would take 3^19
+    // evaluations per row; computed once per row it takes a few dozen steps.
+    QStringList definitions;
+    for (int i = 1; i < 20; ++i)
+        definitions << QStringLiteral("V%1=V%2 + V%2 - V%2").arg(i).arg(i + 1);
+    definitions << QStringLiteral("V20=<Line#> * 10");
+    ReportTemplate t = memoList(QStringLiteral("[V1]"));
+    t.variables = variables(definitions);
+    auto data = names(3);
+    ReportLayout::Limits limits;
+    limits.evaluation.steps = 2000;
+    Report report;
+    report.setLimits(limits);
+    report.setTemplate(t);
+    report.addDataSet(data.get());
+    const ReportResult r = report.prepare();
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+    // ... and afresh for every row.
+    QCOMPARE(texts(report.prepared().pages.first()),
+             (QStringList{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")}));
+}
+
+void TestReportLayout::hostileTemplatesStopWithAMessage_data()
+{
+    QTest::addColumn<QStringList>("definitions");
+    QTest::addColumn<QString>("memoText");
+    QTest::addColumn<int>("rows");
+    // Limits lowered for the row; 0 (or -1 for the time) keeps the default.
+    QTest::addColumn<qint64>("steps");
+    QTest::addColumn<int>("perPageMs");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("variable refers to itself") << QStringList{"A=A + 1"} << "[A]" << 1 << qint64(0) << -1 << 0
+                                               << "Die Variable \"A\" bezieht sich auf sich selbst (A → A).";
+    QTest::newRow("variables refer to each other")
+        << QStringList{"A=B", "B=C + 1", "C=IIF(True, a, 0)"} << "x[A]" << 1 << qint64(0) << -1 << 0
+        << "Die Variable \"A\" bezieht sich auf sich selbst (A → B → C → A).";
+    QStringList chain;
+    for (int i = 0; i < 1000; ++i)
+        chain << QStringLiteral("V%1=V%2").arg(i).arg(i + 1);
+    chain << QStringLiteral("V1000='x'");
+    QTest::newRow("variables nested 1000 deep")
+        << chain << "[V0]" << 1 << qint64(0) << -1 << 0 << "tiefer als 400 Ebenen verschachtelt";
+    QStringList additions(200, QStringLiteral("1"));
+    QTest::newRow("evaluation steps") << QStringList() << "[" + additions.join(QLatin1Char('+')) + "]" << 100
+                                      << qint64(5000) << -1 << 0 << "mehr als 5000 Rechenschritte";
+    QTest::newRow("page takes too long")
+        << QStringList() << "[Line#]" << 3 << qint64(0) << 0 << 0 << "Seite 1 braucht mehr als 0 s.";
+    QTest::newRow("too many objects")
+        << QStringList() << "[Line#]" << 50 << qint64(0) << -1 << 10 << "mehr als 10 Objekte";
+    QTest::newRow("text too long") << QStringList() << QString(200000, QLatin1Char('x')) << 1 << qint64(0)
+                                   << -1 << 0 << "Ein Text wird länger als 100000 Zeichen.";
+    QStringList letters(40000, QStringLiteral("'a'"));
+    QTest::newRow("memo of long parts")
+        << QStringList{"X=" + letters.join(QLatin1Char('+'))} << "[X][X][X]" << 1 << qint64(0) << -1 << 0
+        << "Ein Text wird länger als 100000 Zeichen.";
+}
+
+void TestReportLayout::hostileTemplatesStopWithAMessage()
+{
+    QFETCH(QStringList, definitions);
+    QFETCH(QString, memoText);
+    QFETCH(int, rows);
+    QFETCH(qint64, steps);
+    QFETCH(int, perPageMs);
+    QFETCH(int, items);
+    QFETCH(QString, expected);
+    ReportTemplate t = memoList(memoText);
+    t.variables = variables(definitions);
+    ReportLayout::Limits limits;
+    if (steps > 0)
+        limits.evaluation.steps = steps;
+    if (perPageMs >= 0)
+        limits.perPage = std::chrono::milliseconds(perPageMs);
+    if (items > 0)
+        limits.items = items;
+    auto data = names(rows);
+    QStringList protocol;
+    Report report([&](const QString &line) { protocol << line; });
+    report.setLimits(limits);
+    report.setTemplate(t, QStringLiteral("/vorlagen/boese.fr3"));
+    report.addDataSet(data.get());
+    const ReportResult r = report.prepare();
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().startsWith(QStringLiteral("Vorlage \"/vorlagen/boese.fr3\": ")),
+             qPrintable(r.message()));
+    QVERIFY2(r.message().contains(expected), qPrintable(r.message()));
+    QCOMPARE(report.pageCount(), 0);
+    // The reason is the job's note, not a protocol line per expression.
+    QVERIFY2(protocol.isEmpty(), qPrintable(protocol.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestReportLayout)

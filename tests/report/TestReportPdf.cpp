@@ -1,7 +1,9 @@
 #include "ReportTestSupport.h"
 
+#include "report/BarcodeEncoder.h"
 #include "report/MemoryDataSet.h"
 #include "report/Report.h"
+#include "report/ReportUnits.h"
 #include "report/StandardDataSets.h"
 #include "report/TextLayout.h"
 
@@ -61,6 +63,8 @@ private slots:
     void previewImageShowsThePage();
     void singleLineTextSitsWhereALayoutPutsIt_data();
     void singleLineTextSitsWhereALayoutPutsIt();
+    void codesStayInsideTheirBox_data();
+    void codesStayInsideTheirBox();
 
 private:
     QTemporaryDir m_dir;
@@ -218,6 +222,104 @@ void TestReportPdf::singleLineTextSitsWhereALayoutPutsIt()
     const QImage expected = paint(false);
     QVERIFY(inkCoverage(expected) > 0.005);
     QVERIFY(paint(true) == expected);
+}
+
+void TestReportPdf::codesStayInsideTheirBox_data()
+{
+    QTest::addColumn<QString>("barType");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("showText");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QRectF>("box");       // template pixels on a 100 x 50 mm page without margins
+    QTest::addColumn<QString>("expected"); // what zbarimg reads; empty: a code it cannot read
+    // At its template module size (4 px) this QR code needs about 45 modules = 180 px.
+    const QString url = QStringLiteral("https://lager.example/artikel/INV-0047110815?ort=Regal-12&fach=7"
+                                       "&pruefung=2024-12-10&zustand=gut&hinweis=Kabel-geprueft");
+    const QRectF square(60, 40, 100, 100);
+    QTest::newRow("QR code larger than its box")
+        << "bcCodeQR" << 0 << false << url << square << "QR-Code:" + url;
+    QTest::newRow("QR code turned") << "bcCodeQR" << 90 << false << url << square << "QR-Code:" + url;
+    QTest::newRow("QR code with its text line")
+        << "bcCodeQR" << 0 << true << url << square << "QR-Code:" + url;
+    QTest::newRow("DataMatrix larger than its box")
+        << "bcCodeDataMatrix" << 0 << false << url << square << "";
+    // Code 128 at zoom 2: 266 modules = 532 px.
+    const QString inventory = QStringLiteral("INV-2024-000471108150");
+    QTest::newRow("Code 128 wider than its box")
+        << "bcCode128" << 0 << true << inventory << QRectF(20, 40, 300, 80) << "CODE-128:" + inventory;
+    QTest::newRow("Code 128 turned, longer than its box")
+        << "bcCode128" << 270 << false << QStringLiteral("INV-47110815") << QRectF(20, 10, 80, 170)
+        << "CODE-128:INV-47110815";
+}
+
+// A code whose data needs more room than its box holds at the template's module size is drawn
+// smaller, still readable, and nothing of it lies outside the box.
+void TestReportPdf::codesStayInsideTheirBox()
+{
+    QFETCH(QString, barType);
+    QFETCH(int, rotation);
+    QFETCH(bool, showText);
+    QFETCH(QString, value);
+    QFETCH(QRectF, box);
+    QFETCH(QString, expected);
+    ReportTemplate t = ReportTemplate::blank();
+    ReportPage &page = t.pages.first();
+    page.paperWidth = 100;
+    page.paperHeight = 50;
+    page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 0;
+    ReportObject code;
+    code.kind = BarcodeEncoder::isTwoDimensional(barType) ? ReportObject::Kind::Barcode2D
+                                                          : ReportObject::Kind::Barcode;
+    code.name = QStringLiteral("Code");
+    code.barType = barType;
+    code.text = value;
+    code.geometry = box;
+    code.rotation = rotation;
+    code.showText = showText;
+    code.pixelSize = 4;
+    code.zoom = code.kind == ReportObject::Kind::Barcode ? 2.0 : 1.0;
+    page.objects << code;
+    Report report;
+    report.setTemplate(t);
+    const ReportResult prepared = report.prepare();
+    QVERIFY2(prepared.ok(), qPrintable(prepared.message()));
+    const QString pdf =
+        m_dir.filePath(QStringLiteral("box-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
+    QVERIFY(report.exportPdf(pdf).ok());
+
+    if (!expected.isEmpty())
+        QCOMPARE(decodedCodes(pdf), QStringList{expected});
+
+    const QString prefix = m_dir.filePath(QStringLiteral("box-raster"));
+    bool ok = false;
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+         pdf, prefix},
+        &ok);
+    QVERIFY(ok);
+    const QImage raster = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!raster.isNull());
+    // The box in raster pixels, one pixel wider on each side for edge smoothing.
+    const double scale = 300.0 / ReportUnits::pixelsPerInch;
+    const QRect inside =
+        QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect().adjusted(-1, -1, 1, 1);
+    qint64 inkInside = 0;
+    for (int y = 0; y < raster.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(raster.constScanLine(y));
+        for (int x = 0; x < raster.width(); ++x) {
+            if (qGray(line[x]) >= 250)
+                continue;
+            QVERIFY2(inside.contains(x, y), qPrintable(QStringLiteral("ink at %1,%2 outside %3,%4 %5x%6")
+                                                           .arg(x)
+                                                           .arg(y)
+                                                           .arg(inside.x())
+                                                           .arg(inside.y())
+                                                           .arg(inside.width())
+                                                           .arg(inside.height())));
+            ++inkInside;
+        }
+    }
+    QVERIFY(inkInside > inside.width() * inside.height() / 10);
 }
 
 QTEST_MAIN(TestReportPdf)

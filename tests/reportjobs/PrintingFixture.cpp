@@ -40,7 +40,8 @@ bool PrintingFixture::open(const QString &backend, QString *why)
         {7, QStringLiteral("Etikett.fr3")},     {7, QStringLiteral("QR-Etikett.fr3")},
         {7, QStringLiteral("Kaputt.fr3")},      {7, QStringLiteral("EAN-Etikett.fr3")},
         {6, QStringLiteral("Pruefzettel.fr3")}, {4, QStringLiteral("Ladeschein.fr3")},
-        {5, QStringLiteral("Packzettel.fr3")},
+        {5, QStringLiteral("Packzettel.fr3")},  {7, QStringLiteral("Schleife.fr3")},
+        {7, QStringLiteral("QR-zu-klein.fr3")},
     };
     for (const auto &[kind, name] : templates) {
         const QString target = FormFolders::templatePath(m_config.formPath, kind, name);

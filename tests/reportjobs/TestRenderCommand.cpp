@@ -25,6 +25,8 @@ private slots:
     void renders();
     void fails_data();
     void fails();
+    void hostileTemplatesEndWithAMessage_data();
+    void hostileTemplatesEndWithAMessage();
 
 private:
     struct Run
@@ -170,6 +172,105 @@ void TestRenderCommand::fails()
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(expectedError), qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.pdf"))));
+}
+
+namespace {
+
+QString attribute(const QString &value)
+{
+    return value.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
+}
+
+// A one-page template whose title band shows a memo with `text` (and optionally a QR code with
+// `qrValue`), with report variables given as "Name=Expression".
+QByteArray hostileTemplate(const QString &text, const QStringList &variables = {},
+                           const QString &qrValue = QString())
+{
+    QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"6.0\">\n");
+    if (!variables.isEmpty()) {
+        xml += QStringLiteral("<Variables>\n");
+        for (const QString &v : variables) {
+            const qsizetype equals = v.indexOf(QLatin1Char('='));
+            xml += QStringLiteral("<item Name=\"%1\" Value=\"%2\"/>\n")
+                       .arg(attribute(v.left(equals)), attribute(v.mid(equals + 1)));
+        }
+        xml += QStringLiteral("</Variables>\n");
+    }
+    xml += QStringLiteral(
+               "<TfrxReportPage Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"50\" PaperSize=\"256\">\n"
+               "<TfrxReportTitle Name=\"Titel\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"100\">\n"
+               "<TfrxMemoView Name=\"Memo\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Text=\"%1\"/>\n")
+               .arg(attribute(text));
+    if (!qrValue.isEmpty())
+        xml += QStringLiteral(
+                   "<TfrxBarcode2DView Name=\"QR\" Left=\"0\" Top=\"30\" Width=\"40\" Height=\"40\" "
+                   "BarType=\"bcCodeQR\" BarProperties.PixelSize=\"4\" ShowText=\"False\" Text=\"%1\"/>\n")
+                   .arg(attribute(qrValue));
+    xml += QStringLiteral("</TfrxReportTitle>\n</TfrxReportPage>\n</TfrxReport>\n");
+    return xml.toUtf8();
+}
+
+} // namespace
+
+void TestRenderCommand::hostileTemplatesEndWithAMessage_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expectedError"); // on standard error
+    // Faults of one expression print its text empty and are named; the PDF is written.
+    QTest::newRow("smallest number div -1")
+        << hostileTemplate(QStringLiteral("[(-9223372036854775807 - 1) div -1]")) << 0 << "Zahlenüberlauf";
+    QTest::newRow("mod by zero") << hostileTemplate(QStringLiteral("[7 mod 0]")) << 0
+                                 << "Division durch null";
+    QStringList ones(100001, QStringLiteral("1"));
+    QTest::newRow("100000 operators")
+        << hostileTemplate(QLatin1Char('[') + ones.join(QLatin1Char('+')) + QLatin1Char(']')) << 0 << "";
+    QStringList fanOut;
+    for (int i = 1; i < 9; ++i)
+        fanOut << QStringLiteral("V%1=").arg(i) +
+                      QStringList(10, QStringLiteral("V%1").arg(i + 1)).join(QLatin1Char('+'));
+    fanOut << QStringLiteral("V9=1");
+    QTest::newRow("nine variables using each other")
+        << hostileTemplate(QStringLiteral("[V1]"), fanOut) << 0 << "";
+    QTest::newRow("huge format width")
+        << hostileTemplate(QStringLiteral("[5 #n%2000000000d]|[1,5 #n%.999999999f]")) << 0 << "";
+    // Templates beyond a limit fail with the reason.
+    QTest::newRow("elements nested 50000 deep")
+        << QByteArray("<TfrxReport>") + QByteArray("<a>").repeated(50000) +
+               QByteArray("</a>").repeated(50000) + QByteArray("</TfrxReport>")
+        << 1 << "tiefer als 64 Ebenen verschachtelt";
+    QTest::newRow("variables that refer to each other")
+        << hostileTemplate(QStringLiteral("[A]"), {QStringLiteral("A=B"), QStringLiteral("B=A")}) << 1
+        << "Die Variable \"A\" bezieht sich auf sich selbst (A → B → A).";
+    QStringList pieces(100001, QStringLiteral("'ab'"));
+    QTest::newRow("text beyond the limit")
+        << hostileTemplate(QLatin1Char('[') + pieces.join(QLatin1Char('+')) + QLatin1Char(']')) << 1
+        << "länger als 100000 Zeichen";
+    QTest::newRow("QR code that cannot fit its box")
+        << hostileTemplate(QStringLiteral("x"), {}, QString(500, QLatin1Char('x'))) << 1
+        << "Barcode \"QR\": Der Code für";
+}
+
+// The program ends normally: exit code 0 with the PDF and the problems named as notes, or 1 with
+// the reason and no PDF; never a crash or a hang.
+void TestRenderCommand::hostileTemplatesEndWithAMessage()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expectedError);
+    const QString templatePath = path(QStringLiteral("Boese.fr3"));
+    QFile file(templatePath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const QString pdf = path(QStringLiteral("out.pdf"));
+    const Run result = run({QStringLiteral("--render"), templatePath, pdf});
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(expectedError), qPrintable(result.err));
+    QCOMPARE(QFileInfo::exists(pdf), exitCode == 0);
+    if (exitCode == 0)
+        QVERIFY2(result.out.startsWith(QStringLiteral("PDF geschrieben: ")), qPrintable(result.out));
 }
 
 QTEST_GUILESS_MAIN(TestRenderCommand)

@@ -245,6 +245,17 @@ void TestReportJobPrinting::labelFailures_data()
                                                   << "EAN-Etikett.fr3"
                                                   << "1"
                                                   << "BarcodeInventarNr";
+    // Limits of the engine fail the job the same way, with the engine's reason.
+    QTest::newRow("variables that use each other") << "LAGER"
+                                                   << "raw"
+                                                   << "Schleife.fr3"
+                                                   << "1"
+                                                   << "Die Variable \"Kennung\" bezieht sich auf sich selbst";
+    QTest::newRow("QR code that cannot fit its box") << "LAGER"
+                                                     << "raw"
+                                                     << "QR-zu-klein.fr3"
+                                                     << "1"
+                                                     << "Barcode \"QRKlein\": Der Code für \"INV 4711.2";
     QTest::newRow("printer unknown") << "LAGER"
                                      << "Gibt es nicht"
                                      << "Etikett.fr3"
