@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,7 +46,8 @@ ErrorHelpPanel::ErrorHelpPanel(QWidget *parent) : QFrame(parent)
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     body->setContentsMargins(10, 0, 10, 6);
-    body->setAccessibleName(QStringLiteral("Fehlerhinweis"));
+    // A screen reader reads the whole explanation, as plain text.
+    body->setAccessibleName(QTextDocumentFragment::fromHtml(bodyHtml()).toPlainText().trimmed());
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body->setStyleSheet(
         QStringLiteral("QLabel { color: black; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
