@@ -4,8 +4,6 @@
 
 JobFilterProxy::JobFilterProxy(QObject *parent) : QSortFilterProxyModel(parent)
 {
-    setFilterCaseSensitivity(Qt::CaseInsensitive);
-    setFilterKeyColumn(-1);
     setSortRole(JobTableModel::SortRole);
     setSortLocaleAware(true);
     setDynamicSortFilter(true);
@@ -16,7 +14,22 @@ void JobFilterProxy::setSearchText(const QString &text)
     if (text == m_searchText)
         return;
     m_searchText = text;
-    setFilterFixedString(text.trimmed());
+    const QString needle = text.trimmed();
+    if (needle == m_needle)
+        return;
+    m_needle = needle;
+    // One layout change instead of a removal per hidden run of rows: far cheaper for the view when
+    // thousands of rows go or come back.
+    invalidate();
+}
+
+bool JobFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (m_needle.isEmpty())
+        return true;
+    if (const auto *jobs = qobject_cast<const JobTableModel *>(sourceModel()))
+        return jobs->rowContains(sourceRow, m_needle);
+    return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
 int JobFilterProxy::cycleSort(int column)

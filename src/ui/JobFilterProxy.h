@@ -21,8 +21,12 @@ public:
     int sortedColumn() const { return m_column; }
     Qt::SortOrder sortedOrder() const { return m_order; }
 
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
 private:
     QString m_searchText;
+    QString m_needle; // the search text without surrounding blanks
     int m_column = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
 };

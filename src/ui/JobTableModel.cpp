@@ -117,6 +117,57 @@ QColor JobTableModel::statusColour(int status)
     return {};
 }
 
+QString JobTableModel::cellText(const PrintJob &job, int column)
+{
+    switch (column) {
+    case Status:
+        return statusText(job.status);
+    case Department:
+        return job.department;
+    case Number:
+        return QString::number(job.number);
+    case Kind:
+        return kindText(job.kind);
+    case EnteredBy:
+        return job.enteredBy;
+    case EnteredAt:
+        return dateText(job.enteredAt);
+    case PrintedBy:
+        return job.printedBy;
+    case PrintedAt:
+        return dateText(job.printedAt);
+    case PrintedTime:
+        return job.printedTime;
+    case Printer:
+        return job.printer;
+    case Form:
+        return job.form;
+    case Note:
+        return job.note;
+    case InventoryNumber:
+        return job.inventoryNumber;
+    case Copies:
+        return QString::number(job.copies);
+    case Branch:
+        return job.branch;
+    case Id:
+        return QString::number(job.id);
+    }
+    return {};
+}
+
+bool JobTableModel::rowContains(int row, const QString &needle) const
+{
+    const PrintJob *job = jobAt(row);
+    if (!job)
+        return false;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (cellText(*job, column).contains(needle, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 const PrintJob *JobTableModel::jobAt(int row) const
 {
     return row >= 0 && row < m_jobs.size() ? &m_jobs.at(row) : nullptr;
@@ -140,41 +191,7 @@ QVariant JobTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        switch (index.column()) {
-        case Status:
-            return statusText(job->status);
-        case Department:
-            return job->department;
-        case Number:
-            return QString::number(job->number);
-        case Kind:
-            return kindText(job->kind);
-        case EnteredBy:
-            return job->enteredBy;
-        case EnteredAt:
-            return dateText(job->enteredAt);
-        case PrintedBy:
-            return job->printedBy;
-        case PrintedAt:
-            return dateText(job->printedAt);
-        case PrintedTime:
-            return job->printedTime;
-        case Printer:
-            return job->printer;
-        case Form:
-            return job->form;
-        case Note:
-            return job->note;
-        case InventoryNumber:
-            return job->inventoryNumber;
-        case Copies:
-            return QString::number(job->copies);
-        case Branch:
-            return job->branch;
-        case Id:
-            return QString::number(job->id);
-        }
-        return {};
+        return cellText(*job, index.column());
     case SortRole:
         switch (index.column()) {
         case Status:

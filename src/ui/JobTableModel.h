@@ -61,6 +61,11 @@ public:
     // Gray for printed, red for failed jobs; invalid (the grid's own colour) otherwise.
     static QColor statusColour(int status);
 
+    // The text a cell shows.
+    static QString cellText(const PrintJob &job, int column);
+    // Whether any cell of the row shows `needle` (case-insensitive); the search field's test.
+    bool rowContains(int row, const QString &needle) const;
+
     void setJobs(const QList<PrintJob> &jobs);
     const QList<PrintJob> &jobs() const { return m_jobs; }
     const PrintJob *jobAt(int row) const;

@@ -225,8 +225,13 @@ private slots:
         model.setJobs({job(1), failed, job(3, 1, 8, QStringLiteral("VERSAND"))});
         JobFilterProxy proxy;
         proxy.setSourceModel(&model);
+        // The selection (a persistent index) stays on its job while it is shown.
+        const QPersistentModelIndex selected(proxy.index(1, 2));
         proxy.setSearchText(search);
         QCOMPARE(ids(proxy), shown);
+        QCOMPARE(selected.isValid(), shown.contains(2));
+        if (selected.isValid())
+            QCOMPARE(selected.data(JobTableModel::JobIdRole).toInt(), 2);
         // A refresh keeps the filter.
         model.setJobs({job(1), failed, job(3, 1, 8, QStringLiteral("VERSAND")), job(4)});
         if (search.isEmpty())
