@@ -224,13 +224,12 @@ void TestAppCli::checkSqlite()
                           QStringLiteral("connection: Data Source=") + file + QStringLiteral(";"),
                           QStringLiteral("connected: yes"), QStringLiteral("departments: 1")}));
     QVERIFY2(result.out.value(6).startsWith(QStringLiteral("printers: ")), qPrintable(result.out.value(6)));
-    QCOMPARE(
-        result.out.mid(7),
-        (QStringList{QStringLiteral("form folder: ") + forms, QStringLiteral("forms Lieferschein: 0"),
-                     QStringLiteral("forms Auftrag: 0"), QStringLiteral("forms Rueckschein: 0"),
-                     QStringLiteral("forms LagerFahrzeugLadeschein: 0"),
-                     QStringLiteral("forms LagerPackzettel: 0"), QStringLiteral("forms LagerPruefzettel: 0"),
-                     QStringLiteral("forms Etiketten: 1")}));
+    QCOMPARE(result.out.mid(7),
+             (QStringList{QStringLiteral("form folder: ") + forms, QStringLiteral("forms Lieferschein: 0"),
+                          QStringLiteral("forms Auftrag: 0"), QStringLiteral("forms Rueckschein: 0"),
+                          QStringLiteral("forms LagerFahrzeugLadeschein: 0"),
+                          QStringLiteral("forms LagerPackzettel: 0"), QStringLiteral("forms LagerPruefzettel: 0"),
+                          QStringLiteral("forms Etiketten: 1")}));
     QCOMPARE(result.exitCode, 0);
 }
 
