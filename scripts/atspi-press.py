@@ -33,7 +33,7 @@ def find_button(name):
         try:
             if node.getRoleName() == "frame" and node.name == TITLE:
                 for child in walk(node):
-                    if child.getRoleName() == "push button" and child.name == name:
+                    if child.getRoleName() in ("push button", "toggle button", "check box") and child.name == name:
                         return child
         except Exception:
             continue

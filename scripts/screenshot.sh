@@ -56,8 +56,7 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-# A backdrop like a desktop's, and the tray host at the bottom right.
-xsetroot -solid '#3b6e8f' 2>/dev/null || true
+# The tray host at the bottom right.
 trayer --edge bottom --align right --widthtype pixel --width 80 --height 28 --tint 0xdddddd --transparent false \
     >/dev/null 2>&1 &
 PIDS+=($!)
@@ -87,11 +86,15 @@ shot formular-einstellungen.png
 /usr/bin/python3 scripts/atspi-press.py "Allgemeine Einstellungen"
 shot allgemeine-einstellungen.png
 /usr/bin/python3 scripts/atspi-press.py "Übersicht"
+# "Beenden" puts the window away; the service lives on in the tray.
+/usr/bin/python3 scripts/atspi-press.py "Beenden"
+sleep 0.5
 
 # The tray menu: a right click on the icon in the tray host.
-TRAY=$(xdotool search --class trayer | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$TRAY")"
-xdotool mousemove $((X + 14)) $((Y + 14)) click 3
+TRAY=$(xdotool search --onlyvisible --class trayer | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$TRAY" | sed 's/^/TRAY_/')"
+# trayer lines its icons up at its right end.
+xdotool mousemove $((TRAY_X + TRAY_WIDTH - 12)) $((TRAY_Y + TRAY_HEIGHT / 2)) click 3
 sleep 1
 import -window root -crop 420x260+$((1600 - 420))+$((1000 - 260)) +repage "$OUT/tray-menue.png"
 echo "screenshot: $OUT/tray-menue.png"

@@ -265,8 +265,8 @@ QWidget *MainWindow::buildLeftBar()
     };
     const PageButton buttons[] = {
         {"btnRegister_tsDruckJobsUebersicht", "Übersicht", "view-list-details"},
-        {"btnRegister_tsDruckJobs", "Formular-Einstellungen", "document-properties"},
-        {"btnRegister_tsEinstellungenAllg", "Allgemeine Einstellungen", "preferences-system"},
+        {"btnRegister_tsDruckJobs", "Formular-\nEinstellungen", "document-properties"},
+        {"btnRegister_tsEinstellungenAllg", "Allgemeine\nEinstellungen", "preferences-system"},
     };
     m_pageButtons = new QButtonGroup(this);
     m_pageButtons->setExclusive(true);
@@ -274,8 +274,11 @@ QWidget *MainWindow::buildLeftBar()
     for (const PageButton &entry : buttons) {
         auto *button = new QToolButton(bar);
         button->setObjectName(QString::fromLatin1(entry.name));
-        button->setText(QString::fromUtf8(entry.caption));
-        button->setAccessibleName(QString::fromUtf8(entry.caption));
+        // The longer captions take two lines to fit the bar; the name read out is one line.
+        const QString caption = QString::fromUtf8(entry.caption);
+        button->setText(caption);
+        button->setAccessibleName(
+            QString(caption).replace(QStringLiteral("-\n"), QStringLiteral("-")).replace(u'\n', u' '));
         button->setIcon(Icons::themed(QString::fromLatin1(entry.icon)));
         button->setIconSize(QSize(24, 24));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -319,7 +322,7 @@ void MainWindow::buildStatusBar()
     bar->setSizeGripEnabled(true);
     m_statusText = new QLabel(bar);
     m_statusText->setObjectName(QStringLiteral("panStatus"));
-    m_statusText->setAccessibleName(QStringLiteral("Status"));
+    m_statusText->setAccessibleDescription(QStringLiteral("Status"));
     m_statusText->setAutoFillBackground(true);
     bar->addWidget(m_statusText, 1);
 
@@ -328,7 +331,8 @@ void MainWindow::buildStatusBar()
         label->setObjectName(name);
         label->setFixedWidth(width);
         label->setFrameShape(QFrame::StyledPanel);
-        label->setAccessibleName(accessible);
+        // The name a screen reader reads is the text shown; the description says what it is.
+        label->setAccessibleDescription(accessible);
         label->setAutoFillBackground(true);
         bar->addPermanentWidget(label);
         return label;

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct KindBox
@@ -216,9 +218,11 @@ void OverviewPage::buildGrid()
     header->setSortIndicatorShown(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setHighlightSections(false);
-    const int characterWidth = m_grid->fontMetrics().averageCharWidth();
+    // A character is the font's average width, at least that of a digit, plus the cell margins.
+    const QFontMetrics metrics = m_grid->fontMetrics();
+    const int characterWidth = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(u'0'));
     for (int column = 0; column < JobTableModel::ColumnCount; ++column)
-        m_grid->setColumnWidth(column, JobTableModel::columnWidthInCharacters(column) * characterWidth + 8);
+        m_grid->setColumnWidth(column, JobTableModel::columnWidthInCharacters(column) * characterWidth + 12);
     connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
         const int sorted = m_proxy->cycleSort(column);
         header->setSortIndicatorShown(sorted >= 0);
