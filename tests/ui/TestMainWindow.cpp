@@ -81,6 +81,7 @@ private slots:
     void closeFailsWhenProtocolCannotBeWritten();
     void exitQuestion_data();
     void exitQuestion();
+    void minimiseWithoutTray();
     void trayNotificationOnNewFailures();
     void help_data();
     void help();
@@ -652,18 +653,23 @@ void TestMainWindow::exitQuestion_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("hidden"); // the window was put away first
     QTest::addColumn<bool>("ends");
-    QTest::newRow("tray menu, No") << "trayBeenden" << int(DialogButton::No) << false;
-    QTest::newRow("tray menu, Yes") << "trayBeenden" << int(DialogButton::Yes) << true;
-    QTest::newRow("grid menu, Yes") << "popBeenden" << int(DialogButton::Yes) << true;
+    QTest::newRow("tray menu, No") << "trayBeenden" << int(DialogButton::No) << false << false;
+    QTest::newRow("tray menu, Yes") << "trayBeenden" << int(DialogButton::Yes) << false << true;
+    QTest::newRow("tray menu while hidden, Yes") << "trayBeenden" << int(DialogButton::Yes) << true << true;
+    QTest::newRow("grid menu, Yes") << "popBeenden" << int(DialogButton::Yes) << false << true;
 }
 
 void TestMainWindow::exitQuestion()
 {
     QFETCH(QString, item);
     QFETCH(int, answer);
+    QFETCH(bool, hidden);
     QFETCH(bool, ends);
     OPEN({});
+    if (hidden)
+        m_window->hideToTray();
     QSignalSpy ended(m_window.get(), &MainWindow::ended);
     m_f.dialogs().queueAnswer(DialogButton(answer));
     child<QAction>(qPrintable(item))->trigger();
@@ -676,7 +682,23 @@ void TestMainWindow::exitQuestion()
     QCOMPARE(box.buttons, DialogButton::Yes | DialogButton::No);
     QCOMPARE(ended.count(), ends ? 1 : 0);
     QCOMPARE(m_f.service().hasEnded(), ends);
-    QCOMPARE(m_window->isVisible(), !ends);
+    QCOMPARE(m_window->isVisible(), !ends && !hidden);
+}
+
+void TestMainWindow::minimiseWithoutTray()
+{
+    OPEN({});
+    // The offscreen platform has no tray: minimising must not make the window unreachable.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    m_window->showMinimized();
+    QTest::qWait(20);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->isMinimized());
+    QVERIFY(!m_f.service().hasEnded());
+    // A double click on the tray icon brings a minimised window back in normal size.
+    emit m_window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(!m_window->isMinimized());
+    QVERIFY(!m_window->isMaximized());
 }
 
 void TestMainWindow::trayNotificationOnNewFailures()
