@@ -289,7 +289,11 @@ QWidget *MainWindow::buildLeftBar()
         column->addWidget(button);
     }
     column->addStretch(1);
-    connect(m_pageButtons, &QButtonGroup::idClicked, this, &MainWindow::showPage);
+    // Toggled, not clicked: a screen reader's press action and the keyboard toggle the button too.
+    connect(m_pageButtons, &QButtonGroup::idToggled, this, [this](int page, bool checked) {
+        if (checked)
+            showPage(page);
+    });
     return bar;
 }
 

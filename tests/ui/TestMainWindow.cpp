@@ -210,6 +210,10 @@ void TestMainWindow::namesAndCaptions()
     child<QToolButton>("btnRegister_tsEinstellungenAllg")->click();
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsEinstellungenAllg"));
     QVERIFY(!child<QToolButton>("btnRegister_tsDruckJobsUebersicht")->isChecked());
+    // A button pressed without a click (a screen reader's action, the keyboard) switches as well.
+    child<QToolButton>("btnRegister_tsDruckJobs")->setChecked(true);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsDruckJobs"));
+    child<QToolButton>("btnRegister_tsEinstellungenAllg")->click();
     // Another part of the program bringing a page to the front presses its button.
     m_window->showPage(MainWindow::FormSettingsPageIndex);
     QVERIFY(child<QToolButton>("btnRegister_tsDruckJobs")->isChecked());

@@ -119,6 +119,26 @@ def main():
         print("the panel's close button has no name", file=sys.stderr)
         return 1
     print("error panel: %s" % (body.name or text_of(body))[:60].replace("\n", " "))
+
+    # The page buttons switch pages when a screen reader presses them.
+    def page_shown(name):
+        def probe():
+            for node in walk(window):
+                try:
+                    if node.getRoleName() == "filler" and node.name == name and showing(node):
+                        return node
+                except Exception:
+                    continue
+            return None
+        return probe
+
+    for button_name, page in (("Allgemeine Einstellungen", "Allgemeine Einstellungen"),
+                              ("Übersicht", "Druck-Jobs Übersicht")):
+        button = wait_for("page button '%s'" % button_name,
+                          lambda: find(window, "check box", button_name) or find(window, "toggle button", button_name))
+        button.queryAction().doAction(0)
+        wait_for("page '%s' in front" % page, page_shown(page))
+    print("pages switched")
     return 0
 
 
