@@ -6,6 +6,7 @@
 #include "ui/JobTableModel.h"
 #include "ui/MainWindow.h"
 #include "ui/OverviewPage.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -82,6 +83,7 @@ private slots:
     void exitQuestion_data();
     void exitQuestion();
     void minimiseWithoutTray();
+    void placementRestored();
     void trayNotificationOnNewFailures();
     void help_data();
     void help();
@@ -687,6 +689,26 @@ void TestMainWindow::exitQuestion()
     QCOMPARE(ended.count(), ends ? 1 : 0);
     QCOMPARE(m_f.service().hasEnded(), ends);
     QCOMPARE(m_window->isVisible(), !ends && !hidden);
+}
+
+void TestMainWindow::placementRestored()
+{
+    SPOOLEX_NEED_MARIADB();
+    QString why;
+    QVERIFY2(m_f.setUp(&why), qPrintable(why));
+    // The placement kept by the last run (the fixture's folder is new for each set-up).
+    const QByteArray placement = "[FrmMain]\r\nLeft=40\r\nTop=30\r\nWidth=900\r\nHeight=600\r\nState=0\r\n";
+    QFile file(placementFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(placement);
+    file.close();
+    MainWindow restored(m_f.service(), placementFile());
+    QCOMPARE(restored.geometry(), QRect(40, 30, 900, 600));
+    restored.resize(1000, 700);
+    QVERIFY(WindowPlacement::save(restored, placementFile()));
+    const IniFile kept(placementFile());
+    QCOMPARE(kept.readInteger(QStringLiteral("FrmMain"), QStringLiteral("Width"), 0), 1000);
+    QCOMPARE(kept.readInteger(QStringLiteral("FrmMain"), QStringLiteral("Height"), 0), 700);
 }
 
 void TestMainWindow::minimiseWithoutTray()
