@@ -4,9 +4,12 @@
 # its own (build/demo/DEMO.INI).
 #
 # Usage: scripts/demo.sh [arguments for spoolex]
-# Without arguments it runs the start-up check and then the service itself, headless, until
-# Ctrl+C (protocol lines on standard output, kept in build/demo/SpoolexProtokoll.txt).
-# The /K switch naming the demo configuration is always added.
+# Without arguments it runs the start-up check and renders a demo label; then, when a display is
+# available, it opens the service's window (the program keeps running in the tray until the window
+# is closed), else it runs the service headless until Ctrl+C (protocol lines on standard output).
+# The protocol is kept in build/demo/SpoolexProtokoll.txt. The /K switch naming the demo
+# configuration is always added. SPOOLEX_DEMO_PREPARE_ONLY=1 only builds and prepares the demo
+# database and configuration (used by scripts/screenshot.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ROOT=$PWD
@@ -56,12 +59,21 @@ INI
 
 echo "demo: database $DB_FILE"
 echo "demo: configuration $DEMO/DEMO.INI"
+[ "${SPOOLEX_DEMO_PREPARE_ONLY:-0}" = 1 ] && exit 0
 if [ ! -x "$APP" ]; then
     echo "demo: $APP has not been built yet; the demo database and configuration are ready."
     exit 0
 fi
-# Without a display the service runs on Qt's offscreen platform.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+# Qt asks for this folder on every start; without it users see a warning.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$DEMO/runtime
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fi
+HAVE_DISPLAY=0
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    HAVE_DISPLAY=1
+else
+    # Without a display the commands run on Qt's offscreen platform.
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
 if [ $# -gt 0 ]; then
@@ -73,5 +85,9 @@ if "$APP" --render "$DEMO/forms/Etiketten/Barcode-Etikett.fr3" "$DEMO/Etikett-IN
         --article INV-1001 "/K=$DEMO/DEMO"; then
     echo "demo: label rendered to $DEMO/Etikett-INV-1001.pdf"
 fi
-echo "demo: the service runs now; stop it with Ctrl+C"
+if [ $HAVE_DISPLAY = 1 ]; then
+    echo "demo: the window opens now; closing it ends the service (\"Beenden\" only hides it)"
+    exec "$APP" "/K=$DEMO/DEMO"
+fi
+echo "demo: no display: the service runs headless now; stop it with Ctrl+C"
 exec "$APP" --headless "/K=$DEMO/DEMO"

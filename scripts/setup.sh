@@ -15,6 +15,11 @@ packages=(
   # tests: database server, printer, reading back what was printed
   mariadb-server mariadb-client printer-driver-cups-pdf ghostscript
   poppler-utils zbar-tools sqlite3 xvfb xauth procps
+  # the window: vector icons (Qt's SVG plugins)
+  libqt6svg6
+  # window tests and screenshots: a desktop under Xvfb with a tray host, driven through the
+  # accessibility bus as a screen reader would
+  xdotool x11-utils dbus-x11 at-spi2-core python3-pyatspi trayer imagemagick
 )
 
 # Benchmarks compare the label rendering with glabels; it is large, so only `--bench` brings it.

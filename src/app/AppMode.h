@@ -28,3 +28,4 @@ int runCheck(int &argc, char **argv, const QStringList &arguments);
 int runHeadless(int &argc, char **argv, const QStringList &arguments);
 int runRender(int &argc, char **argv, const QStringList &arguments);
 int runScramble(int &argc, char **argv, const QStringList &arguments);
+int runWindow(int &argc, char **argv, const QStringList &arguments);

@@ -1,43 +1,16 @@
 #include "app/AppMode.h"
 
+#include "app/TerminationSignals.h"
+#include "app/UpdateCheckStep.h"
+
 #include "platform/Clock.h"
 #include "platform/ConsoleDialogs.h"
 #include "platform/ProgramVersion.h"
 #include "service/Service.h"
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 
 namespace {
-
-#ifdef Q_OS_UNIX
-// SIGTERM and SIGINT reach the event loop through a socket pair: the handler only writes one
-// byte (all a signal handler may safely do), the loop reads it and shuts the service down.
-int g_signalSockets[2] = {-1, -1};
-
-void onTerminationSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
-}
-
-bool installTerminationHandlers()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSockets) != 0)
-        return false;
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
-}
-#endif
 
 QString startAbortedText()
 {
@@ -96,18 +69,12 @@ int runHeadless(int &argc, char **argv, const QStringList &arguments)
         }
     };
 
-#ifdef Q_OS_UNIX
-    if (!installTerminationHandlers()) {
+    if (!installTerminationSignals(&app, requestShutdown)) {
         printError(QStringLiteral("Die Signalbehandlung konnte nicht eingerichtet werden."));
         return 1;
     }
-    QSocketNotifier signalNotifier(g_signalSockets[1], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&requestShutdown] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(g_signalSockets[1], &byte, 1);
-        requestShutdown();
-    });
-#endif
+    // Nobody is there to answer an update offer: the check only writes its protocol lines.
+    service.setUpdateCheck(makeUpdateCheckStep(service, {}, nullptr));
 
     const bool started = service.start();
     if (service.endRequested())

@@ -41,7 +41,8 @@ void printError(const QString &line)
 
 QString usageText()
 {
-    QString text = QStringLiteral("Aufruf:\n");
+    QString text = QStringLiteral("Aufruf:\n  spoolex [/K=Datei] [/U=Kurzname] [/P=Kennwort] [/NC] [/NU]\n"
+                                  "      öffnet das Fenster des Druckdienstes (braucht einen Bildschirm)\n");
     for (const AppMode &mode : kModes) {
         text += QStringLiteral("  spoolex %1 %2\n      %3\n")
                     .arg(QLatin1String(mode.option), QLatin1String(mode.synopsis),
@@ -72,7 +73,6 @@ int main(int argc, char **argv)
         printError(usageText());
         return kUsageExitCode;
     }
-    // The window mode takes this place once it exists.
-    printError(usageText());
-    return kUsageExitCode;
+    // No mode: the window, with the switches of the product family.
+    return runWindow(argc, argv, arguments);
 }

@@ -55,6 +55,8 @@ private slots:
 
     void unknownOptions_data();
     void unknownOptions();
+    void windowWithoutDisplay_data();
+    void windowWithoutDisplay();
     void scrambleRoundTrip_data();
     void scrambleRoundTrip();
     void scrambleTooLong();
@@ -65,7 +67,8 @@ private slots:
     void checkMariaDb();
 
 private:
-    Run run(const QStringList &arguments) const;
+    // `display` false: no display and no platform chosen, as on a server console.
+    Run run(const QStringList &arguments, bool display = true) const;
     QString windowsDir() const { return m_dir->filePath(QStringLiteral("windows")); }
 
     QString m_program;
@@ -86,14 +89,20 @@ void TestAppCli::init()
     QVERIFY(QDir().mkpath(windowsDir()));
 }
 
-Run TestAppCli::run(const QStringList &arguments) const
+Run TestAppCli::run(const QStringList &arguments, bool display) const
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SPOOLEX_WINDOWS_DIR"), windowsDir());
     env.insert(QStringLiteral("SPOOLEX_COMMON_DOCUMENTS"), m_dir->filePath(QStringLiteral("common")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
     process.setProcessEnvironment(env);
     process.start(m_program, arguments);
     Run result;
@@ -122,6 +131,25 @@ void TestAppCli::unknownOptions()
     const Run result = run(arguments);
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(QStringLiteral("Aufruf:")), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+}
+
+void TestAppCli::windowWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList{};
+    QTest::newRow("switches only") << QStringList{"/U=x", "/NC"};
+}
+
+// Without a mode the program opens its window; with no display it says so and names the
+// headless mode instead of failing inside the toolkit.
+void TestAppCli::windowWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    const Run result = run(arguments, false);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("Kein Bildschirm")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral("spoolex --headless")), qPrintable(result.err));
     QVERIFY(result.out.isEmpty());
 }
 

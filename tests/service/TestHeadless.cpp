@@ -107,8 +107,12 @@ private slots:
         QVERIFY(protocol.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = protocol.readAll().split('\n');
         QVERIFY(lines.at(0).trimmed().endsWith(":Programm beendet"));
-        QVERIFY(lines.at(1).trimmed().endsWith(":Programm gestartet"));
-        QVERIFY(lines.at(2).trimmed().endsWith("01-12-2018 10:00:00:000:Programm beendet"));
+        // The update check at start only writes its lines: nobody is there to answer an offer.
+        QVERIFY(lines.at(1).trimmed().endsWith(":Update-Check: Keine neuere Version verfügbar!"));
+        QVERIFY(lines.at(2).trimmed().endsWith(
+            (QStringLiteral(":Update-Check von Pfad \"") + folder + QStringLiteral("/update\"!")).toUtf8()));
+        QVERIFY(lines.at(3).trimmed().endsWith(":Programm gestartet"));
+        QVERIFY(lines.at(4).trimmed().endsWith("01-12-2018 10:00:00:000:Programm beendet"));
 
         const IniFile ini(f.iniPath());
         QVERIFY(ini.hasKey(QStringLiteral("FrmMain"), QStringLiteral("DatumVon")));

@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""Drives the running Spoolex window through the accessibility bus, as a screen reader would.
+
+Finds the main window by its title, reads the job grid's status cells, the error button's
+caption, opens the error panel with the button's action and checks the panel's text.
+Exit code 0 when everything was seen; 1 with a message otherwise.
+"""
+import sys
+import time
+
+import pyatspi
+
+WINDOW_TITLE = "Druckservice für FastReport"
+TIMEOUT = 30.0
+
+
+def walk(node, depth=0, limit=40):
+    """Every accessible below node (depth first); broken nodes are skipped."""
+    if node is None or depth > limit:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1, limit)
+
+
+def find(root, role, name=None, contains=None):
+    for node in walk(root):
+        try:
+            if node.getRoleName() != role:
+                continue
+            if name is not None and node.name != name:
+                continue
+            if contains is not None and contains not in (node.name or "") + text_of(node):
+                continue
+            return node
+        except Exception:
+            continue
+    return None
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+        return text.getText(0, -1)
+    except Exception:
+        return ""
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def wait_for(what, probe):
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline:
+        found = probe()
+        if found:
+            return found
+        time.sleep(0.3)
+    print("not found: " + what, file=sys.stderr)
+    sys.exit(1)
+
+
+def main_window():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in walk(desktop, limit=1):
+        if app is desktop:
+            continue
+        for node in walk(app, limit=2):
+            try:
+                if node.getRoleName() == "frame" and node.name == WINDOW_TITLE:
+                    return node
+            except Exception:
+                continue
+    return None
+
+
+def main():
+    window = wait_for("main window '%s'" % WINDOW_TITLE, main_window)
+    grid = wait_for("job grid", lambda: find(window, "table", "Druck-Jobs"))
+    printed = wait_for("a cell 'Gedruckt'", lambda: find(grid, "table cell", "Gedruckt"))
+    failed = wait_for("a cell 'Fehler'", lambda: find(grid, "table cell", "Fehler"))
+    note = wait_for("the failed job's note", lambda: find(grid, "table cell", "Drucker ausgeschaltet"))
+    print("grid: %s, %s, note %r" % (printed.name, failed.name, note.name))
+
+    button = wait_for("error button '1 Fehler!'", lambda: find(window, "push button", "1 Fehler!"))
+    panel = find(window, "panel", "Fehler sind aufgetreten!") or find(window, "frame", "Fehler sind aufgetreten!")
+    if panel is not None and showing(panel):
+        print("error panel showing before the click", file=sys.stderr)
+        return 1
+    action = button.queryAction()
+    action.doAction(0)
+
+    def panel_shown():
+        for node in walk(window):
+            try:
+                if node.name == "Fehler sind aufgetreten!" and showing(node):
+                    return node
+            except Exception:
+                continue
+        return None
+
+    panel = wait_for("error panel shown", panel_shown)
+    body = wait_for("error panel text",
+                    lambda: find(panel, "label", contains="Es sind Fehler aufgetreten!"))
+    close = find(panel, "push button", "Fehlerhinweis schließen")
+    if close is None:
+        print("the panel's close button has no name", file=sys.stderr)
+        return 1
+    print("error panel: %s" % (body.name or text_of(body))[:60].replace("\n", " "))
+
+    # The page buttons switch pages when a screen reader presses them.
+    def page_shown(name):
+        def probe():
+            for node in walk(window):
+                try:
+                    if node.getRoleName() == "filler" and node.name == name and showing(node):
+                        return node
+                except Exception:
+                    continue
+            return None
+        return probe
+
+    for button_name, page in (("Allgemeine Einstellungen", "Allgemeine Einstellungen"),
+                              ("Übersicht", "Druck-Jobs Übersicht")):
+        button = wait_for("page button '%s'" % button_name,
+                          lambda: find(window, "check box", button_name) or find(window, "toggle button", button_name))
+        button.queryAction().doAction(0)
+        wait_for("page '%s' in front" % page, page_shown(page))
+    print("pages switched")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
