@@ -289,7 +289,6 @@ void SqlGateway::refuseForbiddenStatement(SqlQuery &query)
 
 void SqlGateway::resetQuery(SqlQuery &query)
 {
-    query.cancel();
     if (query.isOpen())
         query.close();
     query.clearLines();
