@@ -1,7 +1,7 @@
 #include "reportjobs/JobFormSettings.h"
 
+#include "jobs/DepartmentFormSettings.h"
 #include "jobs/JobContext.h"
-#include "sql/DepartmentFormSettings.h"
 #include "sql/ParamTable.h"
 
 JobFormSettings JobFormSettings::read(JobContext &context, SqlQuery &query, int kind,

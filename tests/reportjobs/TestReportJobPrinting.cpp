@@ -1,6 +1,7 @@
 #include "PrintingFixture.h"
 
 #include "common/TestEnv.h"
+#include "jobs/DepartmentFormSettings.h"
 #include "jobs/JobKind.h"
 #include "jobs/JobPrinterRegistry.h"
 #include "jobs/JobProcessor.h"
@@ -9,7 +10,6 @@
 #include "reportjobs/InspectionSlipPrinter.h"
 #include "reportjobs/LabelPrinter.h"
 #include "reportjobs/ReportJobPrinters.h"
-#include "sql/DepartmentFormSettings.h"
 #include "sql/SilentAbort.h"
 #include "sql/SqlGateway.h"
 
