@@ -4,11 +4,11 @@
 #include "db/DatabaseConnection.h"
 #include "jobs/DepartmentList.h"
 #include "platform/ConsoleDialogs.h"
+#include "platform/FileHelpers.h"
 #include "platform/Folders.h"
 #include "platform/ProgramVersion.h"
 #include "platform/SystemNames.h"
 #include "reportjobs/FormFolders.h"
-#include "sql/FileHelpers.h"
 #include "sql/EventGuard.h"
 #include "sql/SqlGateway.h"
 
