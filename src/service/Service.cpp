@@ -40,18 +40,6 @@ private:
     bool &m_flag;
 };
 
-class BusyScope
-{
-public:
-    explicit BusyScope(Dialogs &dialogs) : m_dialogs(dialogs) { m_dialogs.setBusy(true); }
-    ~BusyScope() { m_dialogs.setBusy(false); }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    Dialogs &m_dialogs;
-};
-
 } // namespace
 
 ServiceEnvironment ServiceEnvironment::fromSystem(const QStringList &arguments)
