@@ -139,7 +139,7 @@ int renderWithData(const RenderArguments &args, ConsoleDialogs &dialogs)
                     OperatorSettings::load(IniFile(config.iniPath), QDate::currentDate());
                 SqlQuery &query = queries.query(ReportQueries::articleQueryName());
                 ReportQueries::openArticleForLabel(gateway, query, args.inventoryNumber,
-                                                   ReportQueries::topGroupColumn(settings.programFamily));
+                                                   settings.topGroupColumn());
                 if (query.isOpen() && query.eof())
                     printError(QStringLiteral("Kein Einzelartikel mit der Inventar-Nr. \"%1\" gefunden.")
                                    .arg(args.inventoryNumber));

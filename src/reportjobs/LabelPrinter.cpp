@@ -31,9 +31,8 @@ bool LabelPrinter::print(const PrintJob &job, JobContext &context, QString &last
 
     SqlQuery &article = context.query(ReportQueries::articleQueryName());
     const QueryReset resetArticle(context.gateway, article);
-    const QString groupColumn = context.config.topGroupColumn.isEmpty() ? ReportQueries::topGroupColumn(0)
-                                                                        : context.config.topGroupColumn;
-    ReportQueries::openArticleForLabel(context.gateway, article, job.inventoryNumber, groupColumn);
+    ReportQueries::openArticleForLabel(context.gateway, article, job.inventoryNumber,
+                                       context.settings.topGroupColumn());
     if (!article.isOpen() || article.eof()) {
         // A label without its article would print the template's fixed parts only and count as
         // printed.

@@ -30,9 +30,5 @@ void openInspectionSlip(SqlGateway &gateway, SqlQuery &qryPruefzettel, int id)
     gateway.openQueryLines(qryPruefzettel, ReportJobStatements::inspectionSlip(id));
 }
 
-QString topGroupColumn(int programFamily)
-{
-    return programFamily == 1 ? QStringLiteral("BEREICH") : QStringLiteral("OBERGRUPPE");
-}
 
 } // namespace ReportQueries

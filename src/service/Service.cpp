@@ -226,9 +226,6 @@ void Service::runStartSteps()
         m_settingsLoaded = true;
         applyTimerInterval();
     }
-    m_config.topGroupColumn =
-        m_settings.programFamily == 1 ? QStringLiteral("BEREICH") : QStringLiteral("OBERGRUPPE");
-
     if (m_afterSettingsStep)
         m_afterSettingsStep();
 
