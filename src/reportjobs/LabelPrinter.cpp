@@ -2,7 +2,6 @@
 
 #include "config/StartupConfig.h"
 #include "jobs/JobContext.h"
-#include "jobs/JobProcessor.h"
 #include "jobs/PrintJob.h"
 #include "platform/Clock.h"
 #include "report/StandardDataSets.h"
@@ -11,7 +10,6 @@
 #include "reportjobs/QueryReset.h"
 #include "reportjobs/ReportQueries.h"
 #include "reportjobs/TemplateOutput.h"
-#include "sql/ParamTable.h"
 #include "sql/SqlGateway.h"
 
 LabelPrinter::LabelPrinter(int kind) : m_kind(kind) {}
@@ -23,11 +21,8 @@ QString LabelPrinter::articleNotFoundNote(const QString &inventoryNumber)
 
 bool LabelPrinter::print(const PrintJob &job, JobContext &context, QString &lastErrorMessage)
 {
-    if (!context.params.departmentExists(job.department)) {
-        lastErrorMessage = JobProcessor::departmentNotFoundText(job.department);
-        context.addOptionalProtocolLine(QStringLiteral("* ") + lastErrorMessage);
+    if (!context.departmentKnown(job.department, lastErrorMessage))
         return false;
-    }
 
     SqlQuery &article = context.query(ReportQueries::articleQueryName());
     const QueryReset resetArticle(context.gateway, article);
