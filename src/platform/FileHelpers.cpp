@@ -93,8 +93,7 @@ bool fileExistsInFolder(Dialogs &dialogs, const QString &fileName, const QString
     if (showMessages) {
         dialogs.questionSound();
         dialogs.notice(MessageKind::Information,
-                       QStringLiteral("Datei ") + name + QStringLiteral(" in dem Ordner ") + folder +
-                           QStringLiteral(" nicht gefunden!"));
+                       QStringLiteral("Datei %1 in dem Ordner %2 nicht gefunden!").arg(name, folder));
     }
     return false;
 }

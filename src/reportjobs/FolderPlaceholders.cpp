@@ -92,7 +92,8 @@ QString noDocumentFolderNote(const QString &key)
 
 QString folderNotCreatedNote(const QString &folder)
 {
-    return QStringLiteral("Das Verzeichnis \"%1\" für das PDF-Dokument konnte nicht angelegt werden!").arg(folder);
+    return QStringLiteral("Das Verzeichnis \"%1\" für das PDF-Dokument konnte nicht angelegt werden!")
+        .arg(folder);
 }
 
 } // namespace FolderPlaceholders

@@ -30,5 +30,4 @@ void openInspectionSlip(SqlGateway &gateway, SqlQuery &qryPruefzettel, int id)
     gateway.openQueryLines(qryPruefzettel, ReportJobStatements::inspectionSlip(id));
 }
 
-
 } // namespace ReportQueries
