@@ -6,7 +6,6 @@
 #include "platform/ConsoleDialogs.h"
 #include "platform/FileHelpers.h"
 #include "platform/Folders.h"
-#include "platform/ProgramVersion.h"
 #include "platform/SystemNames.h"
 #include "reportjobs/FormFolders.h"
 #include "sql/EventGuard.h"
@@ -44,8 +43,7 @@ int runCheck(int &argc, char **argv, const QStringList &arguments)
     chooseOffscreenWithoutDisplay();
 #endif
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("MERIDAN Druckservice für FastReport"));
-    QGuiApplication::setApplicationVersion(programVersion());
+    setApplicationTitleAndVersion();
 
     ConsoleDialogs dialogs;
     const StartupConfigReader reader(Folders::fromEnvironment(), SystemNames::fromSystem());

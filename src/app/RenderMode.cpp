@@ -6,7 +6,6 @@
 #include "platform/ConsoleDialogs.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
-#include "platform/ProgramVersion.h"
 #include "platform/SystemNames.h"
 #include "report/Report.h"
 #include "report/StandardDataSets.h"
@@ -186,8 +185,7 @@ int runRender(int &argc, char **argv, const QStringList &arguments)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("MERIDAN Druckservice für FastReport"));
-    QGuiApplication::setApplicationVersion(programVersion());
+    setApplicationTitleAndVersion();
 
     if (!args.article && !args.slip)
         return render(args, {});

@@ -1,6 +1,8 @@
 #include "app/AppMode.h"
 #include "platform/HeapTuning.h"
+#include "platform/ProgramVersion.h"
 
+#include <QGuiApplication>
 #include <QString>
 
 #include <cstdio>
@@ -29,6 +31,12 @@ void writeLine(std::FILE *stream, const QString &line)
 }
 
 } // namespace
+
+void setApplicationTitleAndVersion()
+{
+    QGuiApplication::setApplicationDisplayName(applicationTitle());
+    QGuiApplication::setApplicationVersion(programVersion());
+}
 
 void printOut(const QString &line)
 {
