@@ -266,12 +266,14 @@ void TestSqlGateway::execQueryRefusesMissingWhere()
     const auto &message = onlyMessage();
     QCOMPARE(message.kind, MessageKind::Error);
     QCOMPARE(message.buttons, DialogButtons(DialogButton::Ok));
-    // ExecQuery shows the statement already rewritten
+    // Checked before the marker is rewritten, like ExecQueryLines: the box shows the statement
+    // as composed, and the refused query keeps it.
     QCOMPARE(message.text,
              QStringLiteral(" SEHR WICHTIG! Bitte SOFORT MERIDAN benachrichtigen.\r\n\r\n"
                             "Bei ExecSQL-Ausführung ist möglicherweise ein Fehler aufgetreten:\r\n\r\n"
-                            "WHERE Klausel fehlt!\r\nSQL-Anweisung wurde abgebrochen:\r\n\r\n") +
-                 m_db.rewritten(QStringLiteral("  delete from ~TARPARAM")));
+                            "WHERE Klausel fehlt!\r\nSQL-Anweisung wurde abgebrochen:\r\n\r\n"
+                            "  delete from ~TARPARAM"));
+    QCOMPARE(query.text(), QStringLiteral("  delete from ~TARPARAM"));
     QCOMPARE(m_db.count(QStringLiteral("~TARPARAM")), 1);
 
     m_db.dialogs().clear();
