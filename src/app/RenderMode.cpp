@@ -136,7 +136,7 @@ int renderWithData(const RenderArguments &args, ConsoleDialogs &dialogs)
             if (args.article) {
                 const OperatorSettings settings =
                     OperatorSettings::load(IniFile(config.iniPath), QDate::currentDate());
-                SqlQuery &query = queries.query(ReportQueries::articleQueryName());
+                SqlQuery &query = queries.add(ReportQueries::articleQueryName());
                 ReportQueries::openArticleForLabel(gateway, query, args.inventoryNumber,
                                                    settings.topGroupColumn());
                 if (query.isOpen() && query.eof())
@@ -145,7 +145,7 @@ int renderWithData(const RenderArguments &args, ConsoleDialogs &dialogs)
                 else if (query.sqlQuery())
                     dataSet = StandardDataSets::article(*query.sqlQuery());
             } else {
-                SqlQuery &query = queries.query(ReportQueries::inspectionSlipQueryName());
+                SqlQuery &query = queries.add(ReportQueries::inspectionSlipQueryName());
                 ReportQueries::openInspectionSlip(gateway, query, args.slipId);
                 if (query.isOpen() && query.eof())
                     printError(QStringLiteral("Prüfzettel %1 nicht gefunden.").arg(args.slipId));

@@ -99,6 +99,7 @@ Service::Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &
     : QObject(parent), m_environment(std::move(environment)), m_dialogs(dialogs), m_clock(clock),
       m_protocol(clock)
 {
+    m_queries.addAll(QueryRegistry::standardNames());
     m_printers.registerStandardPrinters();
     registerReportJobPrinters(m_printers);
     m_timer.setTimerType(Qt::CoarseTimer);

@@ -354,10 +354,14 @@ void TestSqlGateway::resetQueryClosesAndEmpties()
 
 void TestSqlGateway::closeAllAtShutdown()
 {
-    QueryRegistry &queries = m_db.queries();
-    SqlQuery &first = queries.query(QStringLiteral("qry1"));
-    SqlQuery &second = queries.query(QStringLiteral("QrySpoolex"));
+    QueryRegistry queries;
+    SqlQuery &first = queries.add(QStringLiteral("qry1"));
+    SqlQuery &second = queries.add(QStringLiteral("QrySpoolex"));
+    QCOMPARE(&queries.add(QStringLiteral("qry1")), &first);
     QCOMPARE(&queries.query(QStringLiteral("qry1")), &first);
+    // A name never registered is a programming error, not a fresh query object.
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, queries.query(QStringLiteral("qryEins")));
+    QVERIFY(!queries.contains(QStringLiteral("qryEins")));
     QVERIFY(m_db.gateway().openQueryLines(first, {QStringLiteral("select * from ~TARPARAM")}));
     QVERIFY(m_db.gateway().openQueryLines(second, {QStringLiteral("select * from ~SPOOLEX")}));
     queries.closeAll();
