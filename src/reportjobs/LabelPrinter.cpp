@@ -1,5 +1,6 @@
 #include "reportjobs/LabelPrinter.h"
 
+#include "config/OperatorSettings.h"
 #include "config/StartupConfig.h"
 #include "jobs/JobContext.h"
 #include "jobs/PrintJob.h"
