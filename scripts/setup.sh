@@ -19,7 +19,7 @@ packages=(
   libqt6svg6
   # headless service: status page (Qt HTTP Server needs the WebSockets development files),
   # systemd notification and watchdog, the Debian package
-  qt6-httpserver-dev qt6-websockets-dev libsystemd-dev dpkg-dev fakeroot
+  qt6-httpserver-dev qt6-websockets-dev libsystemd-dev dpkg-dev
   # status page test: a real browser
   chromium
   # window tests and screenshots: a desktop under Xvfb with a tray host, driven through the
