@@ -98,12 +98,13 @@ trap cleanup EXIT
 
 cups_running() { lpstat -r 2>/dev/null | grep -q 'is running'; }
 if ! cups_running; then
-    # No systemd on many build machines: start the scheduler directly (it goes to the background).
+    # No systemd on many build machines: start the scheduler directly, as a child of this script
+    # so that it is stopped with the demo.
     echo "demo: starting the CUPS scheduler"
-    /usr/sbin/cupsd
+    /usr/sbin/cupsd -f </dev/null &
+    STARTED_CUPSD=$!
     for _ in $(seq 50); do cups_running && break; sleep 0.2; done
     cups_running || { echo "demo: CUPS does not start; see /var/log/cups/error_log" >&2; exit 1; }
-    STARTED_CUPSD=$(cat /run/cups/cupsd.pid 2>/dev/null || pgrep -n -x cupsd || true)
 fi
 mkdir -p "$PDF_DIR"
 # cups-pdf reads /etc/cups/cups-pdf-<queue>.conf for the queue URI cups-pdf:/<queue>.
@@ -114,7 +115,11 @@ UserUMask 0022
 CONF
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
 [ -f "$ppd" ] || ppd=$(ls /usr/share/ppd/cups-pdf/*.ppd | head -n1)
-lpadmin -p "$QUEUE" -E -v "cups-pdf:/$QUEUE" -P "$ppd" -D "Spoolex-Demo: PDF nach $PDF_DIR"
+# lpadmin warns that PPD files are deprecated; only a failure is worth showing.
+if ! out=$(lpadmin -p "$QUEUE" -E -v "cups-pdf:/$QUEUE" -P "$ppd" -D "Spoolex-Demo: PDF nach $PDF_DIR" 2>&1); then
+    echo "$out" >&2
+    exit 1
+fi
 echo "demo: printer $QUEUE writes PDFs to $PDF_DIR"
 
 # The demo departments print on it; every kind is shown, printed jobs stay in the grid (grey).
@@ -145,8 +150,10 @@ title=""; number=""; printer=""
 for a in "$@"; do
     case "$a" in
         /NR=*) number=${a#/NR=} ;;
-        /TITEL=*) title=${a#/TITEL=} ;;
         /DRUCKER=*) printer=${a#/DRUCKER=} ;;
+        /AUTO|/MAKEDOK|/NC|/NU) ;;
+        /*=*) ;;
+        /*) [ -z "$title" ] && title=${a#/} ;;
     esac
 done
 printf 'Formulardruck (Demo)\n\n%s %s\n\nAufruf: %s\n' "$title" "$number" "$*" |
