@@ -17,6 +17,11 @@ packages=(
   poppler-utils zbar-tools sqlite3 xvfb xauth procps
   # the window: vector icons (Qt's SVG plugins)
   libqt6svg6
+  # headless service: status page (Qt HTTP Server needs the WebSockets development files),
+  # systemd notification and watchdog, the Debian package
+  qt6-httpserver-dev qt6-websockets-dev libsystemd-dev dpkg-dev
+  # status page test: a real browser
+  chromium
   # window tests and screenshots: a desktop under Xvfb with a tray host, driven through the
   # accessibility bus as a screen reader would
   xdotool x11-utils dbus-x11 at-spi2-core python3-pyatspi trayer imagemagick

@@ -6,6 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/ConsoleDialogs.h"
 #include "service/Service.h"
+#include "status/StatusServer.h"
+#include "status/SystemdNotifier.h"
 
 #include <QGuiApplication>
 
@@ -24,14 +26,29 @@ QString startAbortedText()
 // not there yet is waited for (SIGTERM and SIGINT end the waiting at once).
 // Exit code 0 after a clean shutdown; 1 when the start-up ended early, the configured database
 // type is unusable, or a write at shutdown failed.
-int runHeadless(int &argc, char **argv, const QStringList &arguments)
+int runHeadless(int &argc, char **argv, const QStringList &givenArguments)
 {
-    for (const QString &argument : arguments) {
+    // --status-port N (or --status-port=N) overrides [Options] StatusPort.
+    QStringList arguments;
+    quint16 statusPort = 0;
+    for (qsizetype i = 0; i < givenArguments.size(); ++i) {
+        const QString &argument = givenArguments.at(i);
+        const QString option = QStringLiteral("--status-port");
+        if (argument == option || argument.startsWith(option + u'=')) {
+            const QString value =
+                argument == option ? givenArguments.value(++i) : argument.mid(option.size() + 1);
+            if (!StatusServer::parsePort(value, &statusPort)) {
+                printError(QStringLiteral("Ungültige Portnummer für --status-port: ") + value);
+                return kUsageExitCode;
+            }
+            continue;
+        }
         if (argument.startsWith(QLatin1String("--"))) {
             printError(QStringLiteral("Unbekannte Option: ") + argument);
             printError(usageText());
             return kUsageExitCode;
         }
+        arguments.append(argument);
     }
     // Fonts and printing work on the offscreen platform; without it Qt needs a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -55,6 +72,7 @@ int runHeadless(int &argc, char **argv, const QStringList &arguments)
     const auto finish = [&app](bool ok) { app.exit(ok ? 0 : 1); };
     QObject::connect(&service, &Service::shutdownFinished, &app, finish);
     const auto requestShutdown = [&service, &finish] {
+        SystemdNotifier::stopping();
         switch (service.shutdown()) {
         case Service::ShutdownResult::Done:
             finish(true);
@@ -74,9 +92,30 @@ int runHeadless(int &argc, char **argv, const QStringList &arguments)
     // Nobody is there to answer an update offer: the check only writes its protocol lines.
     service.setUpdateCheck(makeUpdateCheckStep(service, {}, nullptr));
 
+    // Every poll pings systemd's watchdog: a service stuck in a cycle stops pinging.
+    QObject::connect(&service, &Service::pollFinished, &app, [] { SystemdNotifier::watchdog(); });
+    StatusServer status(service);
+
     const bool started = service.start();
     if (service.endRequested())
         return 1;
+    if (started) {
+        StatusServer::Settings settings = StatusServer::readSettings(service.config().iniPath);
+        if (statusPort != 0)
+            settings.port = statusPort;
+        if (settings.port != 0) {
+            const QString address = settings.address.toString();
+            const quint16 bound = status.listen(settings.address, settings.port);
+            if (bound != 0) {
+                service.protocol().echoOnly(StatusServer::listeningText(address, bound));
+            } else {
+                printError(StatusServer::listenFailedText(address, settings.port));
+                service.protocol().addLine(StatusServer::listenFailedText(address, settings.port));
+            }
+        }
+        SystemdNotifier::ready(service.waitingForDatabase() ? QStringLiteral("Wartet auf die Datenbank")
+                                                            : QStringLiteral("Druckt"));
+    }
     if (!started) {
         // Without its timer the service would never poll: end, keeping what was restored.
         printError(startAbortedText());

@@ -2,8 +2,12 @@
 #include "platform/HeapTuning.h"
 #include "platform/ProgramVersion.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iterator>
@@ -14,8 +18,10 @@ namespace {
 const AppMode kModes[] = {
     {"--check", "[/K=Datei] [/U=Kurzname] [/P=Kennwort] [/NC] [/NU]",
      "liest die Konfiguration, verbindet mit der Datenbank und zeigt das Ergebnis", runCheck},
-    {"--headless", "[/K=Datei] [/U=Kurzname] [/P=Kennwort] [/NC] [/NU]",
-     "druckt ohne Fenster bis SIGTERM/SIGINT; Protokollzeilen auf der Standardausgabe", runHeadless},
+    {"--headless", "[--status-port N] [/K=Datei] [/U=Kurzname] [/P=Kennwort] [/NC] [/NU]",
+     "druckt ohne Fenster bis SIGTERM/SIGINT; Protokollzeilen auf der Standardausgabe; mit --status-port "
+     "(oder [Options] StatusPort) eine Statusseite unter http://127.0.0.1:N/",
+     runHeadless},
     {"--render", "VORLAGE.fr3 AUSGABE.pdf [--article INVENTARNR | --slip ID] [/K=Datei]",
      "schreibt die Vorlage mit den Daten eines Einzelartikels oder Prüfzettels als PDF-Datei", runRender},
     {"--scramble", "TEXT", "gibt TEXT verschleiert aus, wie er unter [Options] DPW= eingetragen wird",
@@ -57,10 +63,35 @@ QString usageText()
                     .arg(QLatin1String(mode.option), QLatin1String(mode.synopsis),
                          QString::fromUtf8(mode.description));
     }
+    text += QStringLiteral("  spoolex --version | --help\n      zeigt die Version oder diese Hilfe\n");
     text += QStringLiteral("Schalter: /K=Datei (Konfigurationsdatei ohne .INI), /U=Kurzname, /P=Kennwort, "
                            "/NC (Computername als Kurzname), /NU (Anmeldename als Kurzname)");
     return text;
 }
+
+namespace {
+
+// Qt wants a private runtime folder and warns on the console at every start without one (a
+// service started by systemd, a root shell, a cron job). Without XDG_RUNTIME_DIR the program
+// uses a folder of its own in the temporary folder, owned by the user and closed to others.
+void ensureRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const uid_t uid = ::getuid();
+    const QByteArray folder = QByteArray("/tmp/spoolex-runtime-") + QByteArray::number(uint(uid));
+    ::mkdir(folder.constData(), 0700);
+    struct stat info
+    {
+    };
+    if (::lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid)
+        return; // someone else's: leave it to Qt, which warns
+    if ((info.st_mode & 0777) != 0700)
+        ::chmod(folder.constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", folder);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -68,6 +99,16 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    if (arguments.contains(QLatin1String("--version"))) {
+        printOut(QStringLiteral("spoolex ") + programVersion());
+        return 0;
+    }
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        printOut(usageText());
+        return 0;
+    }
+    ensureRuntimeFolder();
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (!arguments.at(i).startsWith(QLatin1String("--")))

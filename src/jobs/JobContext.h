@@ -8,6 +8,7 @@
 
 class Clock;
 class Dialogs;
+class JobClaim;
 class ParamTable;
 class ProtocolLog;
 class QueryRegistry;
@@ -41,6 +42,10 @@ struct JobContext
     // Sees every completion statement (as its lines, before the table marker is rewritten) just
     // before it runs. For tests and benchmarks; may be empty.
     std::function<void(const QStringList &lines)> completionObserver;
+
+    // Claims each job before it is printed when several services may share the queue; null when
+    // this service has the queue to itself.
+    JobClaim *claim = nullptr;
 
     // The ID of the job the loop is handling; -1 outside a job. Optional protocol lines written
     // meanwhile are notes about that job: each is written once per run, not at every cycle that

@@ -4,6 +4,7 @@
 #include "config/StartupConfig.h"
 #include "jobs/CompletionStatements.h"
 #include "jobs/DepartmentFormSettings.h"
+#include "jobs/JobClaim.h"
 #include "jobs/JobContext.h"
 #include "jobs/JobKind.h"
 #include "jobs/JobPrinterRegistry.h"
@@ -11,6 +12,8 @@
 #include "sql/ParamTable.h"
 #include "sql/SilentAbort.h"
 #include "sql/SqlGateway.h"
+
+#include <optional>
 
 namespace {
 
@@ -102,20 +105,36 @@ JobProcessor::Outcome JobProcessor::process(const QList<PrintJob> &jobs, JobCont
     Outcome outcome;
     context.setStatusText(checkingStatusText());
     const LoopScope scope(context);
-    for (const PrintJob &job : jobs) {
-        if (job.status != JobStatus::NotPrinted) {
+    for (const PrintJob &listed : jobs) {
+        if (listed.status != JobStatus::NotPrinted) {
             // Completed meanwhile (by another service, or the operator): whatever this run
             // remembered about the job is settled, and a later resend prints it as usual.
-            m_pendingCompletions.remove(job.id);
-            m_abandoned.remove(job.id);
+            m_pendingCompletions.remove(listed.id);
+            m_abandoned.remove(listed.id);
             continue;
         }
         if (context.stopRequested && context.stopRequested()) {
             outcome.stoppedForShutdown = true;
             break;
         }
-        if (m_abandoned.contains(job.id))
+        if (m_abandoned.contains(listed.id))
             continue;
+
+        // Several services on one queue: the job is ours only while we hold its claim, and it is
+        // handled as it stands after the claim, not as the queue read showed it.
+        PrintJob current = listed;
+        std::optional<JobClaimScope> claimScope;
+        if (context.claim) {
+            const JobClaim::Result claimed = context.claim->claim(listed.id, &current);
+            if (claimed == JobClaim::Result::HeldElsewhere)
+                continue;
+            if (claimed == JobClaim::Result::Gone) {
+                m_pendingCompletions.remove(listed.id);
+                continue;
+            }
+            claimScope.emplace(context.claim, listed.id);
+        }
+        const PrintJob &job = current;
         context.currentJobId = job.id;
 
         // Printed before the connection went away: only its completion is left.

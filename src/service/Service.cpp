@@ -3,6 +3,7 @@
 #include "config/StartupConfigReader.h"
 #include "db/ConnectionSettings.h"
 #include "db/DatabaseConnection.h"
+#include "jobs/JobClaim.h"
 #include "jobs/JobContext.h"
 #include "jobs/JobQueueStatements.h"
 #include "platform/Clock.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <stdexcept>
 
@@ -95,6 +97,23 @@ QString Service::databaseConnectedText()
     return QStringLiteral("Verbindung zur Datenbank hergestellt");
 }
 
+QString Service::databaseFileInUseText(const QString &file, qint64 pid, const QString &host)
+{
+    return QStringLiteral("Die Datenbankdatei \"%1\" wird bereits von einem anderen Spoolex bedient "
+                          "(Prozess %2 auf %3). Je SQLite-Datei darf nur ein Spoolex laufen; mehrere "
+                          "Spoolex an einer Warteschlange brauchen MariaDB/MySQL oder SQL Server.")
+        .arg(file)
+        .arg(pid)
+        .arg(host);
+}
+
+QString Service::databaseFileLockFailedText(const QString &lockFile)
+{
+    return QStringLiteral("Die Sperrdatei \"%1\" konnte nicht angelegt werden; es wird nicht geprüft, ob "
+                          "ein anderer Spoolex dieselbe Datenbankdatei bedient.")
+        .arg(lockFile);
+}
+
 Service::Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &clock, QObject *parent)
     : QObject(parent), m_environment(std::move(environment)), m_dialogs(dialogs), m_clock(clock),
       m_protocol(clock)
@@ -121,6 +140,7 @@ Service::~Service()
     m_timer.stop();
     m_databaseRetryTimer.stop();
     m_context.reset();
+    m_claim.reset();
     m_params.reset();
     m_gateway.reset();
     m_queries.closeAll();
@@ -141,6 +161,13 @@ bool Service::start()
                    .read(m_environment.arguments, m_dialogs, m_clock.today());
 
     m_protocol.setMaximumLines(m_config.protocolMaxLines);
+
+    m_sharedQueue =
+        IniFile(m_config.iniPath).readInteger(QStringLiteral("Options"), QStringLiteral("Mehrplatz"), 1) != 0;
+    if (m_sharedQueue && m_config.databaseType == DatabaseType::SQLite && !lockDatabaseFile()) {
+        emit startupFinished(false);
+        return false;
+    }
 
     // The connection; its failures are reported by the connection itself.
     m_connection =
@@ -163,6 +190,11 @@ bool Service::start()
                                    [this](const QString &text) { emit statusTextChanged(text); },
                                    [this] { return m_shutdownRequested; },
                                    {}});
+    if (m_sharedQueue && JobClaim::supported(m_config.databaseType)) {
+        m_claim = std::make_unique<JobClaim>(*m_gateway, m_queries.query(QStringLiteral("qryClaim")),
+                                             m_config.tablePrefix);
+        m_context->claim = m_claim.get();
+    }
     m_connection->applyDateFormat(m_config.serverTypeWord, m_dialogs);
 
     if (!connected && m_connection->canRetryOpen() && !m_config.endRequested) {
@@ -179,6 +211,32 @@ bool Service::start()
         return true;
     }
     return finishStart();
+}
+
+bool Service::lockDatabaseFile()
+{
+    // One service per SQLite file: the file has no advisory locks that outlive a statement, and
+    // two services on it would print every job twice. The lock file names the holder; a holder
+    // that died leaves a stale lock, which is taken over.
+    const QString lockPath = m_config.databaseName + QStringLiteral(".spoolex-lock");
+    m_databaseFileLock = std::make_unique<QLockFile>(lockPath);
+    m_databaseFileLock->setStaleLockTime(0);
+    if (m_databaseFileLock->tryLock(0))
+        return true;
+    if (m_databaseFileLock->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        m_databaseFileLock->getLockInfo(&pid, &host, &application);
+        m_dialogs.notice(MessageKind::Error, databaseFileInUseText(m_config.databaseName, pid, host));
+        m_databaseFileLock.reset();
+        return false;
+    }
+    // A folder without write access: the database cannot be written either, which the start
+    // reports on its own; the missing lock alone is no reason to refuse.
+    m_protocol.addLine(databaseFileLockFailedText(lockPath));
+    m_databaseFileLock.reset();
+    return true;
 }
 
 bool Service::finishStart()
@@ -204,8 +262,10 @@ void Service::retryDatabase()
             m_protocol.addLine(databaseStillUnreachableText(error));
             m_sinceUnreachableLine.restart();
         }
+        emit pollFinished(false);
         return;
     }
+    emit pollFinished(true);
     m_databaseRetryTimer.stop();
     m_waitingForDatabase = false;
     emit waitingForDatabaseChanged(false);
@@ -279,7 +339,8 @@ void Service::tick()
 {
     if (m_ended)
         return;
-    EventGuard::run(m_dialogs, [this] { runCycle(); });
+    const bool ok = EventGuard::run(m_dialogs, [this] { runCycle(); });
+    emit pollFinished(ok && m_gateway && m_gateway->isConnected());
     if (m_shutdownRequested && !m_cycleInProgress)
         finishDeferredShutdown();
 }
@@ -299,6 +360,7 @@ void Service::runCycle()
     }
     if (m_cycleInProgress || !m_gateway)
         return;
+    m_lastOutcome = {};
     // The whole cycle counts as in progress, its error boxes included, so ticks arriving while a
     // box is open or the form-print program runs start nothing.
     const FlagScope inProgress(m_cycleInProgress);
@@ -409,6 +471,7 @@ Service::ShutdownResult Service::shutdown()
     m_queries.closeAll();
     if (m_connection)
         m_connection->close(m_dialogs);
+    m_databaseFileLock.reset();
     m_ended = true;
     return ShutdownResult::Done;
 }

@@ -23,6 +23,8 @@
 class Clock;
 class DatabaseConnection;
 class Dialogs;
+class JobClaim;
+class QLockFile;
 class ParamTable;
 class SqlGateway;
 struct JobContext;
@@ -70,6 +72,9 @@ public:
     static QString waitingForDatabaseText(int intervalSeconds);
     static QString databaseStillUnreachableText(const QString &error);
     static QString databaseConnectedText();
+    // An SQLite database file already served by another running service.
+    static QString databaseFileInUseText(const QString &file, qint64 pid, const QString &host);
+    static QString databaseFileLockFailedText(const QString &lockFile);
     // While the start waits for the database: at most one protocol line per this many ms.
     static constexpr int kUnreachableLineIntervalMs = 60000;
 
@@ -139,6 +144,11 @@ public:
     int failedJobCount() const { return m_failedJobCount; }
     const JobProcessor::Outcome &lastOutcome() const { return m_lastOutcome; }
     bool cycleInProgress() const { return m_cycleInProgress; }
+    // Several services may share the queue ([Options] Mehrplatz, on unless 0): jobs are claimed
+    // before they are printed (MySQL, SQL Server), an SQLite file is served by one service only.
+    bool sharedQueue() const { return m_sharedQueue; }
+    // The claims of the job loop; null when jobs are not claimed.
+    JobClaim *jobClaim() { return m_claim.get(); }
     // The start waits for the database (see start()).
     bool waitingForDatabase() const { return m_waitingForDatabase; }
     // The start-up sequence ran to its end and the polling timer runs.
@@ -160,9 +170,14 @@ signals:
     // The start-up sequence has ended (also when start() ends it directly): `ok` when it ran to
     // its end and the polling timer runs, false when a step ended it early.
     void startupFinished(bool ok);
+    // One poll has ended: a tick of the polling timer, or an attempt to reach the database while
+    // the start waits for it. `ok` when the database answered and the cycle ran without error
+    // (a tick that found a cycle in progress counts as ok: the service is at work).
+    void pollFinished(bool ok);
 
 private:
     bool finishStart();
+    bool lockDatabaseFile();
     void retryDatabase();
     void runStartSteps();
     void runCycle();
@@ -183,6 +198,9 @@ private:
     std::unique_ptr<SqlGateway> m_gateway;
     std::unique_ptr<ParamTable> m_params;
     std::unique_ptr<JobContext> m_context;
+    std::unique_ptr<JobClaim> m_claim;
+    std::unique_ptr<QLockFile> m_databaseFileLock;
+    bool m_sharedQueue = true;
     JobPrinterRegistry m_printers;
     JobProcessor m_processor;
     QTimer m_timer;

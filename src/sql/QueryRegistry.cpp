@@ -8,7 +8,7 @@ QStringList QueryRegistry::standardNames()
         QStringLiteral("qry1"),         QStringLiteral("qrySklave"),      QStringLiteral("QryHelp"),
         QStringLiteral("QrySpoolex"),   QStringLiteral("qryAbteilungen"), QStringLiteral("qryInsert"),
         QStringLiteral("qryArtikel"),   QStringLiteral("qryPRUEFZETTEL"), QStringLiteral("qryLadefahrzeug"),
-        QStringLiteral("qryPackstueck")};
+        QStringLiteral("qryPackstueck"), QStringLiteral("qryClaim")};
 }
 
 SqlQuery *QueryRegistry::find(const QString &name) const

@@ -20,7 +20,7 @@ public:
 
     // The query objects of a service run, named as the product family names them: the general
     // "qry1", "qrySklave" and "QryHelp", the queue and the department list, the document link, and
-    // the data of the template-printed kinds.
+    // the data of the template-printed kinds, and the claim of a job shared with other instances.
     static QStringList standardNames();
 
     // Registers `name` (once; a second call returns the same object).

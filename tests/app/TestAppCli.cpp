@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -61,6 +62,11 @@ private slots:
     void scrambleRoundTrip();
     void scrambleTooLong();
 
+    void versionAndHelp_data();
+    void versionAndHelp();
+    void badStatusPort();
+    void noToolkitNoiseWithoutRuntimeFolder();
+
     void checkWithoutConfiguration();
     void checkSqlite();
     void checkMariaDb_data();
@@ -68,7 +74,8 @@ private slots:
 
 private:
     // `display` false: no display and no platform chosen, as on a server console.
-    Run run(const QStringList &arguments, bool display = true) const;
+    // `runtimeFolder` false: no XDG_RUNTIME_DIR, as under systemd or in a root shell.
+    Run run(const QStringList &arguments, bool display = true, bool runtimeFolder = true) const;
     QString windowsDir() const { return m_dir->filePath(QStringLiteral("windows")); }
 
     QString m_program;
@@ -89,13 +96,16 @@ void TestAppCli::init()
     QVERIFY(QDir().mkpath(windowsDir()));
 }
 
-Run TestAppCli::run(const QStringList &arguments, bool display) const
+Run TestAppCli::run(const QStringList &arguments, bool display, bool runtimeFolder) const
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SPOOLEX_WINDOWS_DIR"), windowsDir());
     env.insert(QStringLiteral("SPOOLEX_COMMON_DOCUMENTS"), m_dir->filePath(QStringLiteral("common")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+    if (runtimeFolder)
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+    else
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     if (display) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
@@ -181,6 +191,53 @@ void TestAppCli::scrambleTooLong()
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.out.isEmpty());
     QVERIFY2(result.err.contains(QStringLiteral("DatabasePW")), qPrintable(result.err));
+}
+
+void TestAppCli::versionAndHelp_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine"); // a regular expression
+    QTest::newRow("--version") << QStringList{"--version"} << "^spoolex \\d+\\.\\d+\\.\\d+\\.\\d{4}$";
+    QTest::newRow("--version after switches") << QStringList{"/U=x", "--version"} << "^spoolex \\d";
+    QTest::newRow("--help") << QStringList{"--help"} << "^Aufruf:$";
+    QTest::newRow("-h") << QStringList{"-h"} << "^Aufruf:$";
+}
+
+// Answered without a display or a configuration, on standard output, with exit code 0.
+void TestAppCli::versionAndHelp()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    const Run result = run(arguments, false, false);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(QRegularExpression(firstLine).match(result.out.value(0)).hasMatch(),
+             qPrintable(result.out.value(0)));
+    QCOMPARE(result.err, QString());
+    if (arguments.contains(QStringLiteral("--help")))
+        QVERIFY(result.out.join(u'\n').contains(QStringLiteral("--status-port")));
+}
+
+void TestAppCli::badStatusPort()
+{
+    for (const QString &port : {QStringLiteral("x"), QStringLiteral("0"), QStringLiteral("70000")}) {
+        const Run result = run({QStringLiteral("--headless"), QStringLiteral("--status-port"), port});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("Ungültige Portnummer")), qPrintable(result.err));
+    }
+}
+
+// Started by systemd or from a root shell there is no runtime folder and no display: the
+// program's own messages only, no toolkit warnings.
+void TestAppCli::noToolkitNoiseWithoutRuntimeFolder()
+{
+    const Run check = run({QStringLiteral("--check")}, false, false);
+    QCOMPARE(check.exitCode, 1); // no configuration
+    QVERIFY2(!check.err.contains(QStringLiteral("QStandardPaths")), qPrintable(check.err));
+    QVERIFY2(!check.err.contains(QStringLiteral("XDG_RUNTIME_DIR")), qPrintable(check.err));
+    QVERIFY2(!check.err.contains(QStringLiteral("qt.")), qPrintable(check.err));
+    const Run window = run({}, false, false);
+    QVERIFY2(!window.err.contains(QStringLiteral("XDG_RUNTIME_DIR")), qPrintable(window.err));
+    QVERIFY2(!window.err.contains(QStringLiteral("qt.")), qPrintable(window.err));
 }
 
 void TestAppCli::checkWithoutConfiguration()

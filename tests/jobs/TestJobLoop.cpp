@@ -1,6 +1,7 @@
 #include "ServiceFixture.h"
 
 #include "common/TestEnv.h"
+#include "jobs/JobClaim.h"
 #include "jobs/JobContext.h"
 #include "jobs/JobKind.h"
 #include "jobs/OrderSlipPrinter.h"
@@ -10,6 +11,7 @@
 #include "sql/SqlGateway.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest/QTest>
 
 namespace {
@@ -129,6 +131,89 @@ private slots:
         QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
         // The same note for the same job is written once per run, not at every cycle.
         QCOMPARE(m_f.service().protocol().lines().filter(QStringLiteral("nicht gefunden")).size(), 1);
+    }
+
+    // Several services on one queue: a job claimed by another connection is left alone and
+    // printed once that claim is gone; the service's own claims are released after each job.
+    // [Options] Mehrplatz=0 claims nothing.
+    void jobClaimedByAnotherService_data()
+    {
+        QTest::addColumn<QByteArray>("option");
+        QTest::addColumn<bool>("claims");
+        QTest::newRow("default") << QByteArray() << true;
+        QTest::newRow("Mehrplatz=1") << QByteArray("[Options]\r\nMehrplatz=1\r\n") << true;
+        QTest::newRow("Mehrplatz=0") << QByteArray("[Options]\r\nMehrplatz=0\r\n") << false;
+    }
+    void jobClaimedByAnotherService()
+    {
+        QFETCH(QByteArray, option);
+        QFETCH(bool, claims);
+        START(m_allKinds + "chkDruckJobDelete=0\r\n" + option);
+        QCOMPARE(m_f.service().jobClaim() != nullptr, claims);
+        m_f.addDepartment(QStringLiteral("LAGER"));
+        const int first = m_f.insertJob({0, QStringLiteral("LAGER"), 1, 4, at(24, 1)});
+        const int held = m_f.insertJob({0, QStringLiteral("LAGER"), 2, 4, at(24, 2)});
+        const int last = m_f.insertJob({0, QStringLiteral("LAGER"), 3, 4, at(24, 3)});
+        const auto lockStatement = [](bool claim, int id) {
+            return (claim ? JobClaim::claimStatement(DatabaseType::MySQL, QString(), id)
+                          : JobClaim::releaseStatement(DatabaseType::MySQL, QString(), id))
+                .join(QStringLiteral("\r\n"));
+        };
+        QSqlQuery other(m_f.direct());
+        QVERIFY(other.exec(lockStatement(true, held)) && other.next());
+        QCOMPARE(other.value(0).toInt(), 1);
+
+        m_f.service().tick();
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+        QCOMPARE(m_f.row(first).value("PRINTSTATUS").toInt(), 1);
+        QCOMPARE(m_f.row(held).value("PRINTSTATUS").toInt(), claims ? 0 : 1);
+        QCOMPARE(m_f.row(last).value("PRINTSTATUS").toInt(), 1);
+        if (!claims)
+            return;
+        // The service's claims are free again: another connection gets them at once.
+        for (const int id : {first, last}) {
+            QVERIFY(other.exec(lockStatement(true, id)) && other.next());
+            QCOMPARE(other.value(0).toInt(), 1);
+            QVERIFY(other.exec(lockStatement(false, id)));
+        }
+
+        QVERIFY(other.exec(lockStatement(false, held)));
+        m_f.service().tick();
+        QCOMPARE(m_f.row(held).value("PRINTSTATUS").toInt(), 1);
+        QCOMPARE(m_f.completions().size(), 3);
+    }
+
+    // Another service completes a job after this one read the queue: the row read after the
+    // claim shows it, and the job is neither printed nor completed a second time.
+    void jobCompletedElsewhereAfterTheQueueRead_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("marked printed")
+            << QStringLiteral("UPDATE spoolex SET PRINTSTATUS=1, PRINTUSER='ANDERER' WHERE ID=%1");
+        QTest::newRow("failed") << QStringLiteral(
+            "UPDATE spoolex SET PRINTSTATUS=2, PRINTUSER='ANDERER' WHERE ID=%1");
+        QTest::newRow("deleted") << QStringLiteral("DELETE FROM spoolex WHERE ID=%1");
+    }
+    void jobCompletedElsewhereAfterTheQueueRead()
+    {
+        QFETCH(QString, elsewhere);
+        START(m_allKinds + "chkDruckJobDelete=0\r\n");
+        m_f.addDepartment(QStringLiteral("LAGER"));
+        m_f.insertJob({0, QStringLiteral("LAGER"), 1, 4, at(24, 1)});
+        const int second = m_f.insertJob({0, QStringLiteral("LAGER"), 2, 4, at(24, 2)});
+        int completions = 0;
+        m_f.service().jobContext()->completionObserver = [&](const QStringList &) {
+            if (++completions == 1)
+                QVERIFY(m_f.exec(elsewhere.arg(second)));
+        };
+
+        m_f.service().tick();
+        QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
+        QCOMPARE(completions, 1);
+        QCOMPARE(m_f.service().lastOutcome().printed, 1);
+        if (!elsewhere.startsWith(QLatin1String("DELETE")))
+            QCOMPARE(m_f.row(second).value("PRINTUSER").toString(), QStringLiteral("ANDERER"));
+        QCOMPARE(m_f.service().jobClaim()->heldCount(), 0);
     }
 
     void statusesAndKinds()

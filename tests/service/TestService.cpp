@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -387,6 +389,42 @@ private slots:
 
     // Settings written at close in their sections; protocol saved with the last line on top;
     // connection closed.
+    // An SQLite file is served by one service: a second one on the same file ends its start with
+    // a message naming the first; the shutdown of the first frees the file.
+    void oneServicePerSqliteFile()
+    {
+        const QTemporaryDir dir;
+        const QString databaseFile = dir.filePath(QStringLiteral("spoolex.sqlite"));
+        {
+            QSqlDatabase db = TestEnv::openSqlite(QStringLiteral("one-per-file"), databaseFile);
+            QVERIFY(db.isOpen());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("one-per-file"));
+        SET_UP("[Options]\r\nDatabaseDriverName=SQLITE\r\nDatabaseName=" + databaseFile.toUtf8() + "\r\n");
+        QVERIFY(m_f.service().start());
+        QVERIFY(m_f.service().startupComplete());
+
+        ServiceEnvironment environment;
+        environment.arguments = {QStringLiteral("/K=") + m_f.folder() + QStringLiteral("/KELVOR")};
+        environment.folders.commonDocuments = m_f.folder() + QStringLiteral("/common");
+        environment.folders.windows = m_f.folder();
+        environment.folders.program = m_f.folder();
+        ScriptedDialogs dialogs;
+        Service second(environment, dialogs, m_f.clock());
+        QSignalSpy finished(&second, &Service::startupFinished);
+        QVERIFY(!second.start());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList{Service::databaseFileInUseText(databaseFile, QCoreApplication::applicationPid(),
+                                                            QSysInfo::machineHostName())});
+        QCOMPARE(dialogs.messages().first().kind, MessageKind::Error);
+
+        QCOMPARE(m_f.service().shutdown(), Service::ShutdownResult::Done);
+        QLockFile probe(databaseFile + QStringLiteral(".spoolex-lock"));
+        QVERIFY(probe.tryLock(0));
+    }
+
     void shutdownStoresSettingsAndProtocol()
     {
         START("[Options]\r\n");
