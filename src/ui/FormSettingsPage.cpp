@@ -125,9 +125,14 @@ QWidget *FormSettingsPage::buildDepartmentPanel()
     buttons->addStretch(1);
     strip->addLayout(buttons);
     column->addWidget(header);
-    connect(create, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::create); });
-    connect(rename, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::rename); });
-    connect(remove, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::remove); });
+    // Queued: the commands open modal boxes, and the press of an accessibility tool must get its
+    // answer before that (it would wait for the box to close otherwise).
+    connect(create, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::create); },
+            Qt::QueuedConnection);
+    connect(rename, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::rename); },
+            Qt::QueuedConnection);
+    connect(remove, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::remove); },
+            Qt::QueuedConnection);
 
     m_departments = new QTableWidget(0, 1, panel);
     m_departments->setObjectName(QStringLiteral("grdAbteilungen"));

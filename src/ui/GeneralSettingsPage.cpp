@@ -161,7 +161,8 @@ GeneralSettingsPage::GeneralSettingsPage(Service &service, QWidget *parent)
         if (!m_loading)
             m_service.operatorSettings().protocolFile = text;
     });
-    connect(browseButton, &QToolButton::clicked, this, &GeneralSettingsPage::browse);
+    // Queued like every button that opens a modal dialog (see the department buttons).
+    connect(browseButton, &QToolButton::clicked, this, &GeneralSettingsPage::browse, Qt::QueuedConnection);
     connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked && !m_loading)
             m_service.operatorSettings().programFamily = id;

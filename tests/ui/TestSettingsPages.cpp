@@ -76,7 +76,12 @@ private:
     QTableWidget *list() const { return child<QTableWidget>(QStringLiteral("grdAbteilungen")); }
     QStringList listed() const;
     QString selected() const;
-    void click(const char *button) { child<QToolButton>(QLatin1String(button))->click(); }
+    // A click and what it queued (the department commands run after the click has returned).
+    void click(const char *button)
+    {
+        child<QToolButton>(QLatin1String(button))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
     QString value(const QString &name, const QString &variant)
     {
         return m_f
