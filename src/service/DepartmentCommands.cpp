@@ -76,7 +76,8 @@ QString DepartmentCommands::deleteQuestion(const QString &name)
 QString DepartmentCommands::countStatement(const QString &name, DatabaseType type)
 {
     return QStringLiteral("SELECT COUNT( * ) AS A FROM ~TARPARAM where PARAMNAME=") +
-           literal(QStringLiteral("PrintAbt"), type) + QStringLiteral(" and PARAMVARIANTE=") + literal(name, type);
+           literal(QStringLiteral("PrintAbt"), type) + QStringLiteral(" and PARAMVARIANTE=") +
+           literal(name, type);
 }
 
 QStringList DepartmentCommands::renameStatements(const QString &oldName, const QString &newName,
@@ -86,8 +87,9 @@ QStringList DepartmentCommands::renameStatements(const QString &oldName, const Q
     for (const char *key : {S::printer, S::form}) {
         for (int kind = 1; kind <= 3; ++kind) {
             statements << QStringLiteral("update ~TARPARAM set PARAMVARIANTE=") +
-                              literal(QString::number(kind) + newName, type) + QStringLiteral(" where PARAMNAME=") +
-                              literal(QLatin1String(key), type) + QStringLiteral(" and PARAMVARIANTE=") +
+                              literal(QString::number(kind) + newName, type) +
+                              QStringLiteral(" where PARAMNAME=") + literal(QLatin1String(key), type) +
+                              QStringLiteral(" and PARAMVARIANTE=") +
                               literal(QString::number(kind) + oldName, type);
         }
     }
@@ -96,10 +98,12 @@ QStringList DepartmentCommands::renameStatements(const QString &oldName, const Q
         // Rows under the new name belong to no department (the name was free): left over by a
         // department removed elsewhere, they would otherwise collide with the carried rows.
         statements << QStringLiteral("delete from ~TARPARAM where PARAMNAME in (") + keys +
-                          QStringLiteral(") and PARAMVARIANTE=") + literal(QString::number(kind) + newName, type);
+                          QStringLiteral(") and PARAMVARIANTE=") +
+                          literal(QString::number(kind) + newName, type);
         statements << QStringLiteral("update ~TARPARAM set PARAMVARIANTE=") +
-                          literal(QString::number(kind) + newName, type) + QStringLiteral(" where PARAMNAME in (") +
-                          keys + QStringLiteral(") and PARAMVARIANTE=") +
+                          literal(QString::number(kind) + newName, type) +
+                          QStringLiteral(" where PARAMNAME in (") + keys +
+                          QStringLiteral(") and PARAMVARIANTE=") +
                           literal(QString::number(kind) + oldName, type);
     }
     return statements;
@@ -191,8 +195,8 @@ bool DepartmentCommands::create()
     m_service.dialogs().inputText(createTitle(), namePrompt(), name);
     if (!acceptableName(name) || nameTaken(name))
         return false;
-    m_service.params()->writeParam(m_service.queries().query(kWriteQuery), QStringLiteral("PrintAbt"), name, name,
-                                   QStringLiteral("Abteilungsname"));
+    m_service.params()->writeParam(m_service.queries().query(kWriteQuery), QStringLiteral("PrintAbt"), name,
+                                   name, QStringLiteral("Abteilungsname"));
     m_service.loadDepartments(name);
     return true;
 }
@@ -221,8 +225,9 @@ bool DepartmentCommands::remove()
     const QString name = selectedVariant();
     if (!m_service.gateway() || TextCase::isBlank(name))
         return false;
-    const DialogButton answer = m_service.dialogs().showMessage(
-        MessageKind::Confirmation, deleteQuestion(name), DialogButton::Yes | DialogButton::No, DialogButton::No);
+    const DialogButton answer =
+        m_service.dialogs().showMessage(MessageKind::Confirmation, deleteQuestion(name),
+                                        DialogButton::Yes | DialogButton::No, DialogButton::No);
     if (answer != DialogButton::Yes)
         return false;
     for (const QString &statement : deleteStatements(name, m_service.gateway()->databaseType()))

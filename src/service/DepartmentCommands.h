@@ -32,11 +32,11 @@ public:
     bool rename();
     bool remove();
 
-    static QString createTitle();      // "Abteilungsname:"
-    static QString renameTitle();      // "Neuer Abteilungsname:"
-    static QString namePrompt();       // "Eingabe (max. 10 Zeichen):"
-    static QString tooLongText();      // "Der Name ist zu lang, ..."
-    static QString duplicateText();    // "Dieser Name ist schon vergeben! ..."
+    static QString createTitle();   // "Abteilungsname:"
+    static QString renameTitle();   // "Neuer Abteilungsname:"
+    static QString namePrompt();    // "Eingabe (max. 10 Zeichen):"
+    static QString tooLongText();   // "Der Name ist zu lang, ..."
+    static QString duplicateText(); // "Dieser Name ist schon vergeben! ..."
     static QString deleteQuestion(const QString &name);
 
     // The statements, composed with the table marker and the database's literals.

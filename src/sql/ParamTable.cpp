@@ -93,10 +93,10 @@ void ParamTable::writeParam(SqlQuery &query, const QString &name, const QString 
     const QString variantKey = keyComparison(variant, m_gateway.databaseType());
 
     letMessagesThrough();
-    const bool opened = m_gateway.openQueryLines(
-        query, {QStringLiteral("SELECT PARAMNAME FROM ~TARPARAM"),
-                QStringLiteral("WHERE UPPER(PARAMNAME)") + nameKey,
-                QStringLiteral("AND UPPER(PARAMVARIANTE)") + variantKey});
+    const bool opened =
+        m_gateway.openQueryLines(query, {QStringLiteral("SELECT PARAMNAME FROM ~TARPARAM"),
+                                         QStringLiteral("WHERE UPPER(PARAMNAME)") + nameKey,
+                                         QStringLiteral("AND UPPER(PARAMVARIANTE)") + variantKey});
     if (opened) {
         if (query.eof()) {
             letMessagesThrough();
@@ -136,9 +136,10 @@ QString ParamTable::readParamColumn(SqlQuery &query, const QString &name, const 
 {
     QString result;
     const bool opened = m_gateway.openQueryLines(
-        query, {QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ~TARPARAM"),
-                QStringLiteral("WHERE UPPER(PARAMNAME)") + keyComparison(name, m_gateway.databaseType()),
-                QStringLiteral("AND UPPER(PARAMVARIANTE)") + keyComparison(variant, m_gateway.databaseType())});
+        query,
+        {QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ~TARPARAM"),
+         QStringLiteral("WHERE UPPER(PARAMNAME)") + keyComparison(name, m_gateway.databaseType()),
+         QStringLiteral("AND UPPER(PARAMVARIANTE)") + keyComparison(variant, m_gateway.databaseType())});
     if (!opened)
         return result;
     if (!query.eof() && !query.isNull(column))
@@ -151,11 +152,11 @@ void ParamTable::deleteParam(SqlQuery &query, const QString &name, const QString
 {
     letMessagesThrough();
     if (!TextCase::isBlank(name) && !TextCase::isBlank(variant)) {
-        m_gateway.execQueryLines(query, {QStringLiteral("DELETE FROM ~TARPARAM"),
-                                         QStringLiteral("WHERE UPPER(PARAMNAME)") +
-                                             keyComparison(name, m_gateway.databaseType()),
-                                         QStringLiteral("AND UPPER(PARAMVARIANTE)") +
-                                             keyComparison(variant, m_gateway.databaseType())});
+        m_gateway.execQueryLines(
+            query,
+            {QStringLiteral("DELETE FROM ~TARPARAM"),
+             QStringLiteral("WHERE UPPER(PARAMNAME)") + keyComparison(name, m_gateway.databaseType()),
+             QStringLiteral("AND UPPER(PARAMVARIANTE)") + keyComparison(variant, m_gateway.databaseType())});
     }
     letMessagesThrough();
     query.close();

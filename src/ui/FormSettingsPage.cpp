@@ -83,7 +83,8 @@ void OptionalSpinBox::setStoredText(const QString &text)
 }
 
 FormSettingsPage::FormSettingsPage(Service &service, QWidget *parent)
-    : QWidget(parent), m_service(service), m_printerSource([] { return QPrinterInfo::availablePrinterNames(); })
+    : QWidget(parent), m_service(service),
+      m_printerSource([] { return QPrinterInfo::availablePrinterNames(); })
 {
     setObjectName(QStringLiteral("tsDruckJobs"));
     setAccessibleName(QStringLiteral("Formular-Einstellungen"));
@@ -114,8 +115,8 @@ QWidget *FormSettingsPage::buildDepartmentPanel()
     strip->addWidget(title);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(2);
-    QToolButton *create =
-        commandButton(QStringLiteral("btnAbteilungNeu"), QStringLiteral("Neu"), QStringLiteral("list-add"), header);
+    QToolButton *create = commandButton(QStringLiteral("btnAbteilungNeu"), QStringLiteral("Neu"),
+                                        QStringLiteral("list-add"), header);
     QToolButton *rename = commandButton(QStringLiteral("btnAbteilungBearb"), QStringLiteral("Bearbeiten"),
                                         QStringLiteral("document-edit"), header);
     QToolButton *remove = commandButton(QStringLiteral("btnAbteilungLoeschen"), QStringLiteral("Löschen"),
@@ -127,12 +128,15 @@ QWidget *FormSettingsPage::buildDepartmentPanel()
     column->addWidget(header);
     // Queued: the commands open modal boxes, and the press of an accessibility tool must get its
     // answer before that (it would wait for the box to close otherwise).
-    connect(create, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::create); },
-            Qt::QueuedConnection);
-    connect(rename, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::rename); },
-            Qt::QueuedConnection);
-    connect(remove, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::remove); },
-            Qt::QueuedConnection);
+    connect(
+        create, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::create); },
+        Qt::QueuedConnection);
+    connect(
+        rename, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::rename); },
+        Qt::QueuedConnection);
+    connect(
+        remove, &QToolButton::clicked, this, [this] { runCommand(&DepartmentCommands::remove); },
+        Qt::QueuedConnection);
 
     m_departments = new QTableWidget(0, 1, panel);
     m_departments->setObjectName(QStringLiteral("grdAbteilungen"));
@@ -245,7 +249,8 @@ QGroupBox *FormSettingsPage::buildGroup(int kind, QWidget *parent)
             return check;
         };
         controls.landscape = box(numbered("chkQuerformat", kind), QStringLiteral("Querformat"));
-        controls.keepPdf = box(numbered("chkMakeDok", kind), QStringLiteral("Bei drucken Dokument als PDF speichern"));
+        controls.keepPdf =
+            box(numbered("chkMakeDok", kind), QStringLiteral("Bei drucken Dokument als PDF speichern"));
         if (kind == 6) {
             controls.linkPdf = box(QStringLiteral("chkMakeDok_06Link"),
                                    QStringLiteral("PDF-Dokument mit Artikel-Dokumenten verknüpfen"));
@@ -276,7 +281,8 @@ QWidget *FormSettingsPage::buildHintPanel()
          QStringLiteral("Wählen Sie links zuerst eine Abteilung an oder legen Sie eine neue an."));
     text(QStringLiteral("lblHinweis2"),
          QStringLiteral("Dann legen Sie für jede Formular-Art den Drucker, das Formular usw. fest."));
-    text(QStringLiteral("lblHinweis3"), QStringLiteral("Wenn es keine Abteilungen gibt, lassen Sie diese Angabe leer!"));
+    text(QStringLiteral("lblHinweis3"),
+         QStringLiteral("Wenn es keine Abteilungen gibt, lassen Sie diese Angabe leer!"));
     column->addSpacing(12);
     text(QStringLiteral("lblHinweis4"), QStringLiteral("Speichern Sie die Angaben hiermit:"));
     auto *save = new QToolButton(panel);
@@ -330,8 +336,8 @@ void FormSettingsPage::fillLists()
         // Folders were created (or the operator told) at start; a folder that is still missing
         // leaves its list empty, and the rest of the page works.
         const QString folder = FormFolders::folder(formPath, kind);
-        const QStringList forms = QDir(folder).entryList({QStringLiteral("*.fr3")}, QDir::Files,
-                                                          QDir::Name | QDir::IgnoreCase);
+        const QStringList forms =
+            QDir(folder).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         const QSignalBlocker block(controls.form);
         const QString shown = controls.form->currentText();
         controls.form->clear();

@@ -73,7 +73,8 @@ GeneralSettingsPage::GeneralSettingsPage(Service &service, QWidget *parent)
                             segoe(16, true)));
     column->addSpacing(8);
 
-    m_protocol = new QCheckBox(QStringLiteral("Protokoll anzeigen, speichern und wiederherstellen in der Datei:"), page);
+    m_protocol = new QCheckBox(
+        QStringLiteral("Protokoll anzeigen, speichern und wiederherstellen in der Datei:"), page);
     m_protocol->setObjectName(QStringLiteral("chkShowProt"));
     m_protocol->setAccessibleName(m_protocol->text());
     m_protocol->setFont(segoe(15));
@@ -97,8 +98,8 @@ GeneralSettingsPage::GeneralSettingsPage(Service &service, QWidget *parent)
     column->addLayout(fileRow);
     column->addSpacing(12);
 
-    column->addWidget(label(QStringLiteral("lblProgTyp"), QStringLiteral("Welche Programm-Familie wird verwendet:"),
-                            page, segoe(16)));
+    column->addWidget(label(QStringLiteral("lblProgTyp"),
+                            QStringLiteral("Welche Programm-Familie wird verwendet:"), page, segoe(16)));
     auto *family = new QGroupBox(page);
     family->setObjectName(QStringLiteral("grpProgTyp"));
     family->setAccessibleName(QStringLiteral("Welche Programm-Familie wird verwendet:"));
@@ -121,8 +122,9 @@ GeneralSettingsPage::GeneralSettingsPage(Service &service, QWidget *parent)
 
     auto *intervalRow = new QHBoxLayout;
     auto *intervalTexts = new QVBoxLayout;
-    intervalTexts->addWidget(label(QStringLiteral("lblInterval"), QStringLiteral("Die Abfrage der Druckjobs erfolgt alle..."),
-                                   page, segoe(16)));
+    intervalTexts->addWidget(label(QStringLiteral("lblInterval"),
+                                   QStringLiteral("Die Abfrage der Druckjobs erfolgt alle..."), page,
+                                   segoe(16)));
     auto *fieldRow = new QHBoxLayout;
     m_interval = new QSpinBox(page);
     m_interval->setObjectName(QStringLiteral("seditInterval"));
@@ -131,7 +133,8 @@ GeneralSettingsPage::GeneralSettingsPage(Service &service, QWidget *parent)
     m_interval->setValue(OperatorSettings::kDefaultInterval);
     m_interval->setFont(segoe(16));
     fieldRow->addWidget(m_interval);
-    fieldRow->addWidget(label(QStringLiteral("lblSekunden"), QStringLiteral("Sekunden (Standard: 5)"), page, segoe(16)));
+    fieldRow->addWidget(
+        label(QStringLiteral("lblSekunden"), QStringLiteral("Sekunden (Standard: 5)"), page, segoe(16)));
     fieldRow->addStretch(1);
     intervalTexts->addLayout(fieldRow);
     intervalRow->addLayout(intervalTexts);

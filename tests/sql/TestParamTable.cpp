@@ -397,8 +397,9 @@ void TestParamTable::keysOutsideAsciiLetters()
     table.writeParam(qrySklave(), QStringLiteral("PrintPrn"), variant, QStringLiteral("Zebra"), QString());
     QCOMPARE(m_db.dialogs().messageTexts(), QStringList());
     QCOMPARE(m_db.count(QStringLiteral("~TARPARAM")), 1);
-    QCOMPARE(table.readParamColumn(qrySklave(), QStringLiteral("PrintPrn"), variant, QStringLiteral("PARAMTEXT1")),
-             QStringLiteral("Zebra"));
+    QCOMPARE(
+        table.readParamColumn(qrySklave(), QStringLiteral("PrintPrn"), variant, QStringLiteral("PARAMTEXT1")),
+        QStringLiteral("Zebra"));
     QCOMPARE(table.readParamText(QStringLiteral("PrintPrn"), variant, QStringLiteral("-")).trimmed(),
              QStringLiteral("Zebra"));
     table.writeParam(qrySklave(), QStringLiteral("PrintAbt"), department, department,
@@ -416,8 +417,9 @@ void TestParamTable::keysOutsideAsciiLetters()
                                      "('PRINTFRM', '%1', 'Alt.fr3')")
                           .arg(asciiUpper)));
     const QString kind1 = QStringLiteral("1") + department;
-    QCOMPARE(table.readParamColumn(qrySklave(), QStringLiteral("PrintFrm"), kind1, QStringLiteral("PARAMTEXT1")),
-             QStringLiteral("Alt.fr3"));
+    QCOMPARE(
+        table.readParamColumn(qrySklave(), QStringLiteral("PrintFrm"), kind1, QStringLiteral("PARAMTEXT1")),
+        QStringLiteral("Alt.fr3"));
     QCOMPARE(table.readParamText(QStringLiteral("PrintFrm"), kind1, QStringLiteral("-")).trimmed(),
              QStringLiteral("Alt.fr3"));
     table.writeParam(qrySklave(), QStringLiteral("PrintFrm"), kind1, QStringLiteral("Neu.fr3"), QString());

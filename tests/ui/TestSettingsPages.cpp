@@ -85,8 +85,9 @@ private:
     QString value(const QString &name, const QString &variant)
     {
         return m_f
-            .scalar(QStringLiteral("SELECT PARAMTEXT1 FROM tarparam WHERE PARAMNAME='%1' AND PARAMVARIANTE='%2'")
-                        .arg(name, variant))
+            .scalar(
+                QStringLiteral("SELECT PARAMTEXT1 FROM tarparam WHERE PARAMNAME='%1' AND PARAMVARIANTE='%2'")
+                    .arg(name, variant))
             .toString()
             .trimmed();
     }
@@ -98,7 +99,8 @@ private:
     {
         QStringList result;
         QSqlQuery query(m_f.direct());
-        query.exec(QStringLiteral("SELECT PARAMNAME, PARAMVARIANTE FROM tarparam WHERE %1 ORDER BY 1, 2").arg(condition));
+        query.exec(QStringLiteral("SELECT PARAMNAME, PARAMVARIANTE FROM tarparam WHERE %1 ORDER BY 1, 2")
+                       .arg(condition));
         while (query.next())
             result << query.value(0).toString().trimmed() + u'/' + query.value(1).toString().trimmed();
         return result;
@@ -164,7 +166,8 @@ QString TestSettingsPages::selected() const
 
 void TestSettingsPages::storeAllSettings(const QString &department)
 {
-    const QStringList keys{"PrintPrn", "PrintFrm", "PrintQue", "PrintDok", "PrintDokLink", "PrintKop", "PrintBin"};
+    const QStringList keys{"PrintPrn",     "PrintFrm", "PrintQue", "PrintDok",
+                           "PrintDokLink", "PrintKop", "PrintBin"};
     for (int kind = 1; kind <= 8; ++kind) {
         for (const QString &key : keys)
             m_f.setParam(key, QString::number(kind) + department, key + QString::number(kind));
@@ -232,8 +235,8 @@ void TestSettingsPages::createDepartment_data()
     QTest::newRow("cancelled") << false << "" << before << "LAGER" << QStringList();
     QTest::newRow("empty") << true << "" << before << "LAGER" << QStringList();
     QTest::newRow("blanks only") << true << "   " << before << "LAGER" << QStringList();
-    QTest::newRow("blanks around are dropped") << true << " Montage " << QStringList{"LAGER", "Montage", "VERSAND"}
-                                               << "Montage" << QStringList();
+    QTest::newRow("blanks around are dropped")
+        << true << " Montage " << QStringList{"LAGER", "Montage", "VERSAND"} << "Montage" << QStringList();
 }
 
 void TestSettingsPages::createDepartment()
@@ -466,7 +469,8 @@ void TestSettingsPages::storedValuesShown()
     click("btnSpeichernAlles");
     QCOMPARE(m_f.dialogs().messageTexts(), QStringList());
     QCOMPARE(value(QStringLiteral("PrintPrn"), QStringLiteral("1LAGER")), QStringLiteral("HP LaserJet"));
-    QCOMPARE(value(QStringLiteral("PrintFrm"), QStringLiteral("1LAGER")), QStringLiteral("Gibt-es-nicht.fr3"));
+    QCOMPARE(value(QStringLiteral("PrintFrm"), QStringLiteral("1LAGER")),
+             QStringLiteral("Gibt-es-nicht.fr3"));
     QCOMPARE(value(QStringLiteral("PrintKop"), QStringLiteral("1LAGER")), QStringLiteral("4"));
     QCOMPARE(value(QStringLiteral("PrintBin"), QStringLiteral("1LAGER")), QStringLiteral("260"));
     QCOMPARE(value(QStringLiteral("PrintQue"), QStringLiteral("1LAGER")), QStringLiteral("False"));
@@ -528,15 +532,17 @@ void TestSettingsPages::saveWritesAllKinds()
     // Descriptions for people reading the table.
     const auto description = [this](const QString &name, const QString &variant) {
         return m_f
-            .scalar(QStringLiteral("SELECT BESCHREIBUNG FROM tarparam WHERE PARAMNAME='%1' AND PARAMVARIANTE='%2'")
+            .scalar(QStringLiteral(
+                        "SELECT BESCHREIBUNG FROM tarparam WHERE PARAMNAME='%1' AND PARAMVARIANTE='%2'")
                         .arg(name, variant))
             .toString();
     };
     QCOMPARE(description("PrintPrn", "1LAGER"), QStringLiteral("Drucker für den Lieferschein."));
     QCOMPARE(description("PrintFrm", "3LAGER"), QStringLiteral("Formular für die Ladeliste/Packliste"));
     QCOMPARE(description("PrintPrn", "8LAGER"),
-             QStringLiteral("Hier wird festgelegt auf welchem Drucker wird ein QR-Code-Etikett (PARAMVARIANTE = 8) "
-                            "gedruckt."));
+             QStringLiteral(
+                 "Hier wird festgelegt auf welchem Drucker wird ein QR-Code-Etikett (PARAMVARIANTE = 8) "
+                 "gedruckt."));
     QCOMPARE(description("PrintBin", "4LAGER"), QStringLiteral("Schacht-Nummer"));
     QCOMPARE(description("PrintDokLink", "6LAGER"), QStringLiteral("Dokument verknüpfen"));
     QCOMPARE(m_window->currentPage(), int(MainWindow::OverviewPageIndex));
@@ -566,8 +572,9 @@ void TestSettingsPages::formLists()
 {
     OPEN_WITH({}, QStringList{"LAGER"});
     const QString forms = m_f.folder() + QStringLiteral("/forms/");
-    for (const QString &file : {"Etiketten/b.fr3", "Etiketten/A.fr3", "Etiketten/c.FR3", "Etiketten/notiz.txt",
-                                "Lieferschein/LS.fr3", "Auftrag/z.fr3", "Auftrag/Y.fr3"}) {
+    for (const QString &file :
+         {"Etiketten/b.fr3", "Etiketten/A.fr3", "Etiketten/c.FR3", "Etiketten/notiz.txt",
+          "Lieferschein/LS.fr3", "Auftrag/z.fr3", "Auftrag/Y.fr3"}) {
         QFile out(forms + file);
         QVERIFY2(out.open(QIODevice::WriteOnly), qPrintable(file));
     }
@@ -601,12 +608,12 @@ void TestSettingsPages::wheelStep()
     QVERIFY(bar->maximum() > 40);
     bar->setValue(0);
     const QPointF at(20, 20);
-    QWheelEvent down(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
+    QWheelEvent down(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area->viewport(), &down);
     QCOMPARE(bar->value(), 10);
-    QWheelEvent half(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -60), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
+    QWheelEvent half(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -60), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area->viewport(), &half);
     QApplication::sendEvent(area->viewport(), &half);
     QCOMPARE(bar->value(), 20);
@@ -719,14 +726,16 @@ void TestSettingsPages::departmentsOutsideAsciiEndToEnd()
     QCOMPARE(m_f.row(id), QVariantMap()); // printed and deleted
     const QList<QStringList> calls = m_f.standInCalls();
     QCOMPARE(calls.size(), 1);
-    QVERIFY2(calls.first().contains(QStringLiteral("arg=/DRUCKER=Kyocera")), qPrintable(calls.first().join(u' ')));
+    QVERIFY2(calls.first().contains(QStringLiteral("arg=/DRUCKER=Kyocera")),
+             qPrintable(calls.first().join(u' ')));
     QVERIFY(calls.first().contains(QStringLiteral("arg=/REPORT=LS.fr3")));
     QVERIFY(calls.first().contains(QStringLiteral("arg=/KOPIEN=2")));
 
     // Renamed and deleted with its rows.
     m_f.dialogs().queueInput(true, department + QStringLiteral("2"));
     click("btnAbteilungBearb");
-    QCOMPARE(rows(QStringLiteral("TRIM(PARAMVARIANTE) LIKE '_%1'").arg(department + QStringLiteral("2"))), 43);
+    QCOMPARE(rows(QStringLiteral("TRIM(PARAMVARIANTE) LIKE '_%1'").arg(department + QStringLiteral("2"))),
+             43);
     m_f.dialogs().queueAnswer(DialogButton::Yes);
     click("btnAbteilungLoeschen");
     QCOMPARE(m_f.dialogs().messageTexts().size(), 1);
