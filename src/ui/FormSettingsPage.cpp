@@ -196,7 +196,7 @@ QGroupBox *FormSettingsPage::buildGroup(int kind, QWidget *parent)
     group->setAccessibleName(caption);
     controls.group = group;
     auto *grid = new QGridLayout(group);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
     const auto labelled = [&](const QString &label, QWidget *control, int row, int column) {
         auto *text = new QLabel(label, group);
         text->setBuddy(control);
@@ -208,12 +208,16 @@ QGroupBox *FormSettingsPage::buildGroup(int kind, QWidget *parent)
 
     controls.printer = new QComboBox(group);
     controls.printer->setObjectName(numbered("cboDruckertyp", kind));
+    controls.printer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    controls.printer->setMinimumContentsLength(40);
     labelled(QStringLiteral("Drucker:"), controls.printer, 0, 0);
     controls.form = new QComboBox(group);
     controls.form->setObjectName(numbered("cboDruForm", kind));
     controls.form->setEditable(true);
     controls.form->setInsertPolicy(QComboBox::NoInsert);
     controls.form->setMaxVisibleItems(10);
+    controls.form->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    controls.form->setMinimumContentsLength(40);
     labelled(QStringLiteral("Formular:"), controls.form, 1, 0);
 
     auto *numbers = new QHBoxLayout;
@@ -245,19 +249,24 @@ QGroupBox *FormSettingsPage::buildGroup(int kind, QWidget *parent)
             auto *check = new QCheckBox(text, group);
             check->setObjectName(name);
             check->setAccessibleName(caption + QStringLiteral(": ") + text);
-            options->addWidget(check);
             return check;
         };
         controls.landscape = box(numbered("chkQuerformat", kind), QStringLiteral("Querformat"));
         controls.keepPdf =
             box(numbered("chkMakeDok", kind), QStringLiteral("Bei drucken Dokument als PDF speichern"));
+        options->addWidget(controls.landscape);
+        options->addWidget(controls.keepPdf);
+        options->addStretch(1);
+        grid->addLayout(options, 3, 1);
         if (kind == 6) {
+            auto *link = new QHBoxLayout;
             controls.linkPdf = box(QStringLiteral("chkMakeDok_06Link"),
                                    QStringLiteral("PDF-Dokument mit Artikel-Dokumenten verknüpfen"));
             controls.linkPdf->setChecked(true);
+            link->addWidget(controls.linkPdf);
+            link->addStretch(1);
+            grid->addLayout(link, 4, 1);
         }
-        options->addStretch(1);
-        grid->addLayout(options, 3, 1);
     }
     return group;
 }
