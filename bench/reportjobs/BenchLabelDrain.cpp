@@ -8,6 +8,7 @@
 #include "common/TestEnv.h"
 #include "jobs/JobKind.h"
 #include "jobs/ServiceFixture.h"
+#include "platform/HeapTuning.h"
 #include "reportjobs/FormFolders.h"
 #include "reportjobs/ReportJobPrinters.h"
 
@@ -42,6 +43,7 @@ int fileCount(const QString &folder)
 
 int main(int argc, char **argv)
 {
+    keepPageBuffersInHeap(); // as the program does
     TestEnv::exportToEnvironment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

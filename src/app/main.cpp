@@ -1,5 +1,8 @@
 #include "app/AppMode.h"
+#include "platform/HeapTuning.h"
+#include "platform/ProgramVersion.h"
 
+#include <QGuiApplication>
 #include <QString>
 
 #include <cstdio>
@@ -29,6 +32,12 @@ void writeLine(std::FILE *stream, const QString &line)
 
 } // namespace
 
+void setApplicationTitleAndVersion()
+{
+    QGuiApplication::setApplicationDisplayName(applicationTitle());
+    QGuiApplication::setApplicationVersion(programVersion());
+}
+
 void printOut(const QString &line)
 {
     writeLine(stdout, line);
@@ -55,6 +64,7 @@ QString usageText()
 
 int main(int argc, char **argv)
 {
+    keepPageBuffersInHeap();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

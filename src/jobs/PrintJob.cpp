@@ -1,5 +1,7 @@
 #include "jobs/PrintJob.h"
 
+#include "platform/TextCase.h"
+
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,10 +49,7 @@ QString textAt(const QSqlQuery &query, int column)
 {
     if (column < 0)
         return {};
-    QString text = query.value(column).toString();
-    while (text.endsWith(u' ')) // const test: no copy of a shared text
-        text.chop(1);
-    return text;
+    return TextCase::withoutTrailingBlanks(query.value(column).toString());
 }
 
 // Queue rows repeat the same few departments, users, printers and forms: rows share one copy of
