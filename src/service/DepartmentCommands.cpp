@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TextCase.h"
 #include "service/Service.h"
-#include "sql/DepartmentFormSettings.h"
+#include "jobs/DepartmentFormSettings.h"
 #include "sql/FieldReaders.h"
 #include "sql/ParamTable.h"
 #include "sql/SilentAbort.h"

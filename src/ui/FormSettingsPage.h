@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sql/DepartmentFormSettings.h"
+#include "jobs/DepartmentFormSettings.h"
 
 #include <QSpinBox>
 #include <QWidget>
