@@ -16,6 +16,29 @@ QString ParamTable::escaped(const QString &text, DatabaseType type)
     return sqlEscapedText(text, type);
 }
 
+QString ParamTable::keyComparison(const QString &key, DatabaseType type)
+{
+    const QString ascii = TextCase::toUpperAscii(key);
+    const QString full = TextCase::toUpperFull(key);
+    if (ascii == full)
+        return QStringLiteral(" = '") + escaped(ascii, type) + QStringLiteral("'");
+    return QStringLiteral(" IN ('") + escaped(ascii, type) + QStringLiteral("','") + escaped(full, type) +
+           QStringLiteral("')");
+}
+
+namespace {
+
+// readParamText's own spelling of the comparison: "='KEY'" without blanks.
+QString compactKeyComparison(const QString &key, DatabaseType type)
+{
+    QString comparison = ParamTable::keyComparison(key, type);
+    if (comparison.startsWith(QStringLiteral(" = ")))
+        return u'=' + comparison.mid(3);
+    return comparison;
+}
+
+} // namespace
+
 QString ParamTable::quoted(const QString &text) const
 {
     return escaped(text, m_gateway.databaseType());
@@ -38,13 +61,12 @@ void ParamTable::reportReadError(const QString &name, const QString &variant, co
 QString ParamTable::readParamText(const QString &name, const QString &variant, const QString &defaultValue)
 {
     QString result;
+    const DatabaseType type = m_gateway.databaseType();
     try {
         m_gateway.resetQuery(m_qry1);
         m_qry1.addLine(QStringLiteral("SELECT PARAMNAME,PARAMVARIANTE,PARAMTEXT1 FROM ~TARPARAM"));
-        m_qry1.addLine(QStringLiteral("where UPPER(PARAMNAME)='") + quoted(TextCase::toUpperFull(name)) +
-                       QStringLiteral("'"));
-        m_qry1.addLine(QStringLiteral("and UPPER(PARAMVARIANTE)='") + quoted(TextCase::toUpperFull(variant)) +
-                       QStringLiteral("'"));
+        m_qry1.addLine(QStringLiteral("where UPPER(PARAMNAME)") + compactKeyComparison(name, type));
+        m_qry1.addLine(QStringLiteral("and UPPER(PARAMVARIANTE)") + compactKeyComparison(variant, type));
         m_gateway.openQuery(m_qry1);
         if (m_qry1.eof())
             result = defaultValue;
@@ -67,14 +89,14 @@ QString ParamTable::readParamText(const QString &name, const QString &variant, c
 void ParamTable::writeParam(SqlQuery &query, const QString &name, const QString &variant,
                             const QString &value, const QString &description)
 {
-    const QString nameKey = quoted(TextCase::toUpperAscii(name));
-    const QString variantKey = quoted(TextCase::toUpperAscii(variant));
+    const QString nameKey = keyComparison(name, m_gateway.databaseType());
+    const QString variantKey = keyComparison(variant, m_gateway.databaseType());
 
     letMessagesThrough();
-    const bool opened = m_gateway.openQueryLines(
-        query, {QStringLiteral("SELECT PARAMNAME FROM ~TARPARAM"),
-                QStringLiteral("WHERE UPPER(PARAMNAME) = '") + nameKey + QStringLiteral("'"),
-                QStringLiteral("AND UPPER(PARAMVARIANTE) = '") + variantKey + QStringLiteral("'")});
+    const bool opened =
+        m_gateway.openQueryLines(query, {QStringLiteral("SELECT PARAMNAME FROM ~TARPARAM"),
+                                         QStringLiteral("WHERE UPPER(PARAMNAME)") + nameKey,
+                                         QStringLiteral("AND UPPER(PARAMVARIANTE)") + variantKey});
     if (opened) {
         if (query.eof()) {
             letMessagesThrough();
@@ -99,8 +121,8 @@ void ParamTable::writeParam(SqlQuery &query, const QString &name, const QString 
                               QStringLiteral("SET PARAMTEXT1 = '") + quoted(value) + QStringLiteral("'")};
             if (!description.isEmpty())
                 lines << QStringLiteral(", BESCHREIBUNG = '") + quoted(description) + QStringLiteral("'");
-            lines << QStringLiteral("WHERE UPPER(PARAMNAME) = '") + nameKey + QStringLiteral("'")
-                  << QStringLiteral("AND UPPER(PARAMVARIANTE) = '") + variantKey + QStringLiteral("'");
+            lines << QStringLiteral("WHERE UPPER(PARAMNAME)") + nameKey
+                  << QStringLiteral("AND UPPER(PARAMVARIANTE)") + variantKey;
             m_gateway.execQueryLines(query, lines);
         }
     }
@@ -114,11 +136,10 @@ QString ParamTable::readParamColumn(SqlQuery &query, const QString &name, const 
 {
     QString result;
     const bool opened = m_gateway.openQueryLines(
-        query, {QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ~TARPARAM"),
-                QStringLiteral("WHERE UPPER(PARAMNAME) = '") + quoted(TextCase::toUpperAscii(name)) +
-                    QStringLiteral("'"),
-                QStringLiteral("AND UPPER(PARAMVARIANTE) = '") + quoted(TextCase::toUpperAscii(variant)) +
-                    QStringLiteral("'")});
+        query,
+        {QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ~TARPARAM"),
+         QStringLiteral("WHERE UPPER(PARAMNAME)") + keyComparison(name, m_gateway.databaseType()),
+         QStringLiteral("AND UPPER(PARAMVARIANTE)") + keyComparison(variant, m_gateway.databaseType())});
     if (!opened)
         return result;
     if (!query.eof() && !query.isNull(column))
@@ -131,11 +152,11 @@ void ParamTable::deleteParam(SqlQuery &query, const QString &name, const QString
 {
     letMessagesThrough();
     if (!TextCase::isBlank(name) && !TextCase::isBlank(variant)) {
-        m_gateway.execQueryLines(query, {QStringLiteral("DELETE FROM ~TARPARAM"),
-                                         QStringLiteral("WHERE UPPER(PARAMNAME) = '") +
-                                             quoted(TextCase::toUpperAscii(name)) + QStringLiteral("'"),
-                                         QStringLiteral("AND UPPER(PARAMVARIANTE) = '") +
-                                             quoted(TextCase::toUpperAscii(variant)) + QStringLiteral("'")});
+        m_gateway.execQueryLines(
+            query,
+            {QStringLiteral("DELETE FROM ~TARPARAM"),
+             QStringLiteral("WHERE UPPER(PARAMNAME)") + keyComparison(name, m_gateway.databaseType()),
+             QStringLiteral("AND UPPER(PARAMVARIANTE)") + keyComparison(variant, m_gateway.databaseType())});
     }
     letMessagesThrough();
     query.close();

@@ -10,6 +10,13 @@
 // the given text upper-cased here). Inserted rows keep name and variant as passed. The text
 // columns are fixed-length, so values come back padded: readColumn trims, readText does not.
 //
+// Keys with letters outside a-z (department "Kühlung"): servers differ in what UPPER() does with
+// them (MariaDB and SQL Server map "ü" to "Ü", SQLite's built-in UPPER leaves it) and in whether
+// the comparison then ignores case (collation). So every routine compares UPPER(column) with both
+// upper-cased forms of the key, a-z only and full, and finds the row on every server whichever
+// routine wrote it and whichever of the two forms another program of the family used. Pure
+// ASCII keys give one form and the plain "= '...'" comparison.
+//
 // Names, variants, values and descriptions are escaped before they go into a statement by the same
 // rule as every literal (sqlEscapedText: an apostrophe is doubled, for MySQL also a backslash), so
 // they are stored and found exactly as given; a department name written by another program cannot
@@ -48,6 +55,10 @@ public:
 
     // The text placed between apostrophes in a statement (sqlEscapedText).
     static QString escaped(const QString &text, DatabaseType type);
+
+    // The comparison of UPPER(`column`) with the key: " = 'KEY'" when upper-casing a-z only and
+    // upper-casing every letter give the same text, else " IN ('KüHLUNG','KÜHLUNG')".
+    static QString keyComparison(const QString &key, DatabaseType type);
 
 private:
     QString quoted(const QString &text) const;

@@ -138,6 +138,8 @@ MainWindow::MainWindow(Service &service, const QString &placementFile, QWidget *
         if (QAbstractButton *button = m_pageButtons->button(page))
             button->setChecked(true);
     });
+    connect(m_formSettings, &FormSettingsPage::saved, this, [this] { showPage(OverviewPageIndex); });
+    connect(m_formSettings, &FormSettingsPage::departmentsChanged, m_overview, &OverviewPage::refreshFromService);
     connect(m_overview, &OverviewPage::gridContextMenuRequested, this,
             [this](const QPoint &at) { m_gridMenu->popup(at); });
     connect(m_actions, &JobActions::refreshed, this, [this](bool changed) {
@@ -472,6 +474,7 @@ void MainWindow::afterStart()
 
     m_overview->loadFromSettings();
     m_generalSettings->loadFromSettings();
+    m_formSettings->loadFromService();
     m_protocolPane->setVisible(m_service.operatorSettings().protocolEnabled);
     onQueueRefreshed();
     showPage(OverviewPageIndex);

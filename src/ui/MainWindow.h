@@ -69,6 +69,8 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     OverviewPage *overview() const { return m_overview; }
+    FormSettingsPage *formSettings() const { return m_formSettings; }
+    GeneralSettingsPage *generalSettings() const { return m_generalSettings; }
     JobActions *actions() const { return m_actions; }
     bool hasEnded() const { return m_ended; }
 

@@ -29,6 +29,10 @@ private slots:
     void connectionDown();
     void boolTexts_data();
     void boolTexts();
+    void keyComparison_data();
+    void keyComparison();
+    void keysOutsideAsciiLetters_data();
+    void keysOutsideAsciiLetters();
 
 private:
     ParamTable params() { return ParamTable(m_db.gateway(), qry1()); }
@@ -321,6 +325,112 @@ void TestParamTable::boolTexts()
     QFETCH(bool, expected);
     QCOMPARE(ParamTable::paramTextToBool(text, defaultValue), expected);
     QCOMPARE(ParamTable::paramTextToBool(ParamTable::boolToParamText(expected), !expected), expected);
+}
+
+void TestParamTable::keyComparison_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("expected");
+
+    const int mssql = int(DatabaseType::MSSQL);
+    const int mysql = int(DatabaseType::MySQL);
+    QTest::newRow("a-z only: one form") << "1Lager" << mssql << " = '1LAGER'";
+    QTest::newRow("umlaut: both forms") << "7Kühlung" << mssql << " IN ('7KüHLUNG','7KÜHLUNG')";
+    QTest::newRow("upper-case umlaut") << "2BÜRO" << mssql << " = '2BÜRO'";
+    QTest::newRow("sharp s has no one-letter upper case") << "3Maße" << mssql << " = '3MAßE'";
+    QTest::newRow("apostrophe doubled in both") << "1Kö'ln" << mssql << " IN ('1Kö''LN','1KÖ''LN')";
+    QTest::newRow("MySQL backslash") << "1a\\ä" << mysql << " IN ('1A\\\\ä','1A\\\\Ä')";
+}
+
+void TestParamTable::keyComparison()
+{
+    QFETCH(QString, key);
+    QFETCH(int, type);
+    QFETCH(QString, expected);
+    QCOMPARE(ParamTable::keyComparison(key, DatabaseType(type)), expected);
+}
+
+void TestParamTable::keysOutsideAsciiLetters_data()
+{
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<bool>("binaryCollation");
+
+    for (const char *name : {"Kühlung", "Büro", "Maße"}) {
+        QTest::newRow(name) << QString::fromUtf8(name) << false;
+        QTest::newRow(QByteArray(name) + " (case-sensitive collation)") << QString::fromUtf8(name) << true;
+    }
+}
+
+// Department names with letters outside a-z: the server's UPPER() and collation decide how the
+// key compares. Every routine must find what any routine wrote, and rows another program of the
+// family wrote with only a-z upper-cased.
+void TestParamTable::keysOutsideAsciiLetters()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, department);
+    QFETCH(bool, binaryCollation);
+    if (binaryCollation && !m_db.isMariaDb())
+        QSKIP("SQLite compares texts exactly in any case");
+    struct Restore
+    {
+        DatabaseFixture &db;
+        bool active;
+        ~Restore()
+        {
+            if (active)
+                db.exec(QStringLiteral("ALTER TABLE ~TARPARAM MODIFY PARAMVARIANTE CHAR(15) CHARACTER SET "
+                                       "utf8mb4 COLLATE utf8mb4_unicode_ci NOT NULL"));
+        }
+    } restore{m_db, binaryCollation};
+    if (binaryCollation) {
+        // As a site whose server compares case-sensitively (SQL Server with a _CS collation, MySQL
+        // with a binary one).
+        QVERIFY(m_db.exec(QStringLiteral("ALTER TABLE ~TARPARAM MODIFY PARAMVARIANTE CHAR(15) CHARACTER SET "
+                                         "utf8mb4 COLLATE utf8mb4_bin NOT NULL")));
+    }
+
+    ParamTable table = params();
+    const QString variant = QStringLiteral("7") + department;
+    table.writeParam(qrySklave(), QStringLiteral("PrintPrn"), variant, QStringLiteral("Etiketten"),
+                     QStringLiteral("Drucker"));
+    table.writeParam(qrySklave(), QStringLiteral("PrintPrn"), variant, QStringLiteral("Zebra"), QString());
+    QCOMPARE(m_db.dialogs().messageTexts(), QStringList());
+    QCOMPARE(m_db.count(QStringLiteral("~TARPARAM")), 1);
+    QCOMPARE(
+        table.readParamColumn(qrySklave(), QStringLiteral("PrintPrn"), variant, QStringLiteral("PARAMTEXT1")),
+        QStringLiteral("Zebra"));
+    QCOMPARE(table.readParamText(QStringLiteral("PrintPrn"), variant, QStringLiteral("-")).trimmed(),
+             QStringLiteral("Zebra"));
+    table.writeParam(qrySklave(), QStringLiteral("PrintAbt"), department, department,
+                     QStringLiteral("Abteilungsname"));
+    QVERIFY(table.departmentExists(department));
+    table.deleteParam(qrySklave(), QStringLiteral("PrintAbt"), department);
+
+    // Written by another program with a-z upper-cased only: found and updated, not doubled.
+    QString asciiUpper = QStringLiteral("1") + department;
+    for (QChar &c : asciiUpper) {
+        if (c >= u'a' && c <= u'z')
+            c = c.toUpper();
+    }
+    QVERIFY(m_db.exec(QStringLiteral("INSERT INTO ~TARPARAM (PARAMNAME, PARAMVARIANTE, PARAMTEXT1) VALUES "
+                                     "('PRINTFRM', '%1', 'Alt.fr3')")
+                          .arg(asciiUpper)));
+    const QString kind1 = QStringLiteral("1") + department;
+    QCOMPARE(
+        table.readParamColumn(qrySklave(), QStringLiteral("PrintFrm"), kind1, QStringLiteral("PARAMTEXT1")),
+        QStringLiteral("Alt.fr3"));
+    QCOMPARE(table.readParamText(QStringLiteral("PrintFrm"), kind1, QStringLiteral("-")).trimmed(),
+             QStringLiteral("Alt.fr3"));
+    table.writeParam(qrySklave(), QStringLiteral("PrintFrm"), kind1, QStringLiteral("Neu.fr3"), QString());
+    QCOMPARE(m_db.count(QStringLiteral("~TARPARAM")), 2);
+    QCOMPARE(stored(QStringLiteral("PARAMTEXT1"), QStringLiteral("PARAMNAME='PRINTFRM'")).trimmed(),
+             QStringLiteral("Neu.fr3"));
+
+    table.deleteParam(qrySklave(), QStringLiteral("PrintFrm"), kind1);
+    table.deleteParam(qrySklave(), QStringLiteral("PrintPrn"), variant);
+    QCOMPARE(m_db.count(QStringLiteral("~TARPARAM")), 0);
+    QCOMPARE(m_db.dialogs().messageTexts(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestParamTable)

@@ -20,7 +20,7 @@ if [ -z "${SPOOLEX_TEST_MYSQL_PORT:-}" ] && [ -n "$BUILD" ] && [ -f "$BUILD/test
     set -a; . "$BUILD/test-services/env"; set +a
 fi
 [ -n "${SPOOLEX_TEST_MYSQL_PORT:-}" ] || skip "test services not started"
-for tool in Xvfb trayer dbus-launch mariadb; do
+for tool in Xvfb trayer dbus-launch mariadb xdotool; do
     command -v "$tool" >/dev/null || skip "$tool missing"
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi-bus-launcher missing"
@@ -37,18 +37,30 @@ cleanup() {
 trap cleanup EXIT
 
 sql() {
-    mariadb --no-defaults --protocol=tcp -h "$SPOOLEX_TEST_MYSQL_HOST" -P "$SPOOLEX_TEST_MYSQL_PORT" \
+    mariadb --no-defaults --default-character-set=utf8mb4 --protocol=tcp -h "$SPOOLEX_TEST_MYSQL_HOST" -P "$SPOOLEX_TEST_MYSQL_PORT" \
         -u "$SPOOLEX_TEST_MYSQL_USER" -p"$SPOOLEX_TEST_MYSQL_PASSWORD" "$SPOOLEX_TEST_MYSQL_DB" -e "$1"
 }
+value() { sql "$1" | tail -n +2; }
 # Only label jobs are shown (kind 7), so nothing needs a printer: one printed, one failed.
 sql "DELETE FROM spoolex; DELETE FROM tarparam;
      INSERT INTO tarparam (PARAMNAME, PARAMVARIANTE, PARAMTEXT1, BESCHREIBUNG) VALUES ('PrintAbt','LAGER','LAGER','Abteilungsname');
      INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART, EINGANGSUSER, EINGANGSDATUM, PRINTUSER, DRUCKER)
        VALUES (1, 'LAGER', 4711, 7, 'SCANNER', NOW(), 'MEIER', 'Etiketten-Drucker');
      INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART, EINGANGSUSER, EINGANGSDATUM, HINWEIS)
-       VALUES (2, 'LAGER', 4712, 7, 'SCANNER', NOW(), 'Drucker ausgeschaltet');" || { echo "e2e: cannot prepare the database"; exit 1; }
+       VALUES (2, 'LAGER', 4712, 7, 'SCANNER', NOW(), 'Drucker ausgeschaltet');
+     DELETE FROM marteinz; DELETE FROM mart;
+     INSERT INTO mart (ArtNr, Bezeichnung, OBERGRUPPE, BEREICH) VALUES ('A-100', 'Scheinwerfer', 'Licht', 'Bühne');
+     INSERT INTO marteinz (ARTNR, LFDNR, INVENTARNR) VALUES ('A-100', 1, 'INV-1');" || { echo "e2e: cannot prepare the database"; exit 1; }
 
-mkdir -p "$WORK/update" "$WORK/forms" "$WORK/windows" "$WORK/runtime"
+# The department the operator creates on the page, and where its labels go.
+DEPARTMENT=Kühlung
+PRINTER=${SPOOLEX_TEST_RAW_PRINTER:-Spoolex-RAW}
+FORM=Barcode-Etikett.fr3
+RAW_DIR=${SPOOLEX_TEST_RAW_DIR:-}
+[ -n "$RAW_DIR" ] || skip "no raw printer queue"
+
+mkdir -p "$WORK/update" "$WORK/forms/Etiketten" "$WORK/windows" "$WORK/runtime"
+cp "$HERE/../../../templates/Etiketten/$FORM" "$WORK/forms/Etiketten/"
 chmod 700 "$WORK/runtime"
 cat > "$WORK/KELVOR.INI" <<INI
 [Options]
@@ -95,7 +107,32 @@ APP_PID=$!
 PIDS+=($APP_PID)
 
 rc=0
-/usr/bin/python3 "$HERE/window_e2e.py" || rc=1
+/usr/bin/python3 "$HERE/window_e2e.py" "$DEPARTMENT" "$PRINTER" "$FORM" || rc=1
+
+# A label job of the new department, as a scanner would insert it: printed on the chosen printer
+# within a few polling intervals, then deleted.
+if [ $rc = 0 ]; then
+    stored=$(value "SELECT CONCAT(TRIM(PARAMTEXT1), '|') FROM tarparam WHERE PARAMVARIANTE='7$DEPARTMENT'
+                    AND PARAMNAME IN ('PrintPrn', 'PrintFrm') ORDER BY PARAMNAME DESC" | tr -d '\n')
+    [ "$stored" = "$PRINTER|$FORM|" ] || { echo "e2e: stored printer and form '$stored'"; rc=1; }
+    before=$(ls "$RAW_DIR" | wc -l)
+    sql "INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART, EINGANGSUSER, EINGANGSDATUM, INVENTARNR)
+         VALUES (0, '$DEPARTMENT', 0, 7, 'SCANNER', NOW(), 'INV-1')" || rc=1
+    printed=0
+    for _ in $(seq 150); do
+        left=$(value "SELECT COUNT(*) FROM spoolex WHERE INVENTARNR='INV-1'")
+        after=$(ls "$RAW_DIR" | wc -l)
+        if [ "$left" = 0 ] && [ "$after" -gt "$before" ]; then printed=1; break; fi
+        sleep 0.1
+    done
+    if [ $printed = 1 ]; then
+        echo "e2e: label job of $DEPARTMENT printed on $PRINTER"
+    else
+        echo "e2e: the label job of $DEPARTMENT was not printed on $PRINTER"
+        sql "SELECT ID, PRINTSTATUS, HINWEIS FROM spoolex" || true
+        rc=1
+    fi
+fi
 
 # The orderly end on SIGTERM.
 kill -TERM "$APP_PID"

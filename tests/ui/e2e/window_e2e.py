@@ -2,9 +2,16 @@
 """Drives the running Spoolex window through the accessibility bus, as a screen reader would.
 
 Finds the main window by its title, reads the job grid's status cells, the error button's
-caption, opens the error panel with the button's action and checks the panel's text.
+caption, opens the error panel with the button's action and checks the panel's text. Then sets
+up a department on the page "Formular-Einstellungen": "Neu" and the name dialog, the printer for
+barcode labels (list opened by its action, entry clicked with the real mouse, as a list entry has
+no other way in), the form typed into its field, "Speichern";
+and on the page "Allgemeine Einstellungen" a polling interval of 2 seconds with "Übernehmen".
 Exit code 0 when everything was seen; 1 with a message otherwise.
+
+Arguments: the department name, the printer and the form to pick.
 """
+import subprocess
 import sys
 import time
 
@@ -139,6 +146,86 @@ def main():
         button.queryAction().doAction(0)
         wait_for("page '%s' in front" % page, page_shown(page))
     print("pages switched")
+    return settings(window, *sys.argv[1:4])
+
+
+def press(node):
+    node.queryAction().doAction(0)
+
+
+def click_on(node, at_right=False):
+    """A real mouse click on the control (xdotool on the virtual screen): in its middle, or on
+    its right end where a drop-down list has its arrow."""
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x = extents.x + (extents.width - 8 if at_right else extents.width // 2)
+    y = extents.y + extents.height // 2
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+def showing_node(root, role, name):
+    def probe():
+        for node in walk(root):
+            try:
+                if node.getRoleName() == role and node.name == name and showing(node):
+                    return node
+            except Exception:
+                continue
+        return None
+    return probe
+
+
+def pick(app, window, combo_name, entry):
+    """Opens the drop-down list with its accessible action and clicks the entry with the mouse;
+    whether it was taken shows in what is stored when the page is saved."""
+    combo = wait_for("list '%s'" % combo_name, showing_node(window, "combo box", combo_name))
+    action = combo.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("showMenu") if "showMenu" in names else 0)
+    popup = wait_for("open list of '%s'" % combo_name,
+                     lambda: next((n for n in walk(combo, limit=1) if n.getRoleName() == "list" and showing(n)), None))
+    item = wait_for("entry '%s' of '%s'" % (entry, combo_name), showing_node(popup, "list item", entry))
+    click_on(item)
+    time.sleep(0.3)
+
+
+def type_into(window, combo_name, text):
+    """Types the text into an editable drop-down list."""
+    combo = wait_for("list '%s'" % combo_name, showing_node(window, "combo box", combo_name))
+    field = wait_for("text field of '%s'" % combo_name, lambda: find(combo, "text"))
+    field.queryEditableText().setTextContents(text)
+
+
+def settings(window, department, printer, form):
+    app = window.getApplication()
+    page_button = wait_for("page button 'Formular-Einstellungen'",
+                           lambda: find(window, "check box", "Formular-Einstellungen")
+                           or find(window, "toggle button", "Formular-Einstellungen"))
+    press(page_button)
+    page = wait_for("page 'Formular-Einstellungen' in front", showing_node(window, "filler", "Formular-Einstellungen"))
+
+    press(wait_for("button 'Neu'", lambda: find(page, "push button", "Neu")))
+    dialog = wait_for("name dialog", showing_node(app, "dialog", "Abteilungsname:"))
+    field = wait_for("name field", lambda: find(dialog, "text"))
+    field.queryEditableText().setTextContents(department)
+    press(wait_for("button 'OK'", lambda: find(dialog, "push button", "OK")))
+    wait_for("department '%s' listed" % department, showing_node(page, "table cell", department))
+    print("department created: %s" % department)
+
+    pick(app, window, "Etikett (Barcode): Drucker", printer)
+    type_into(window, "Etikett (Barcode): Formular", form)
+    print("printer and form chosen: %s, %s" % (printer, form))
+    press(wait_for("button 'Speichern'", lambda: find(page, "push button", "Speichern")))
+    wait_for("overview in front after saving", showing_node(window, "filler", "Druck-Jobs Übersicht"))
+    print("saved")
+
+    press(wait_for("page button 'Allgemeine Einstellungen'",
+                   lambda: find(window, "check box", "Allgemeine Einstellungen")
+                   or find(window, "toggle button", "Allgemeine Einstellungen")))
+    general = wait_for("general page", showing_node(window, "filler", "Allgemeine Einstellungen"))
+    interval = wait_for("interval field", lambda: find(general, "spin button"))
+    interval.queryValue().currentValue = 2
+    press(wait_for("button 'Übernehmen'", lambda: find(general, "push button", "Übernehmen")))
+    print("interval 2 seconds applied")
     return 0
 
 
