@@ -211,6 +211,8 @@ void PrintJobRows::begin(const QSqlRecord &record)
 {
     m_columns = std::make_unique<PrintJobColumns>(record);
     m_jobs.clear();
+    // The queue rarely changes much between two reads.
+    m_jobs.reserve(m_lastCount + m_lastCount / 16);
 }
 
 void PrintJobRows::row(const OdbcBlockFetch::Row &row)
@@ -221,5 +223,6 @@ void PrintJobRows::row(const OdbcBlockFetch::Row &row)
 QList<PrintJob> PrintJobRows::take()
 {
     m_columns.reset();
+    m_lastCount = m_jobs.size();
     return std::exchange(m_jobs, {});
 }

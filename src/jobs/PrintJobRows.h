@@ -29,4 +29,5 @@ private:
     std::unique_ptr<PrintJobColumns> m_columns;
     std::unique_ptr<PrintJobTextPools> m_pools;
     QList<PrintJob> m_jobs;
+    qsizetype m_lastCount = 0;
 };
