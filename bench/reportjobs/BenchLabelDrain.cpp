@@ -6,6 +6,7 @@
 #include "BenchDrain.h"
 #include "BenchMemory.h"
 #include "common/TestEnv.h"
+#include "platform/LocalTimeZone.h"
 #include "jobs/JobKind.h"
 #include "jobs/ServiceFixture.h"
 #include "reportjobs/FormFolders.h"
@@ -42,6 +43,7 @@ int fileCount(const QString &folder)
 
 int main(int argc, char **argv)
 {
+    LocalTimeZone::readOncePerRun(); // as the program does
     TestEnv::exportToEnvironment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,4 +1,5 @@
 #include "app/AppMode.h"
+#include "platform/LocalTimeZone.h"
 
 #include <QString>
 
@@ -55,6 +56,7 @@ QString usageText()
 
 int main(int argc, char **argv)
 {
+    LocalTimeZone::readOncePerRun();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
