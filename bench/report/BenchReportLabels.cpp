@@ -10,6 +10,7 @@
 // glabels-3-batch comes from the Debian package "glabels"; without it only our figures print.
 // Internal mode, used for the child process: bench_report_labels --render N OUT.pdf
 
+#include "platform/HeapTuning.h"
 #include "report/MemoryDataSet.h"
 #include "report/Report.h"
 #include "report/StandardDataSets.h"
@@ -177,6 +178,7 @@ void print(const char *who, int count, const Run &run)
 
 int main(int argc, char **argv)
 {
+    keepPageBuffersInHeap(); // as the program does
     if (argc == 4 && qstrcmp(argv[1], "--render") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,9 +6,10 @@
 #include "BenchDrain.h"
 #include "BenchMemory.h"
 #include "common/TestEnv.h"
-#include "platform/LocalTimeZone.h"
 #include "jobs/JobKind.h"
 #include "jobs/ServiceFixture.h"
+#include "platform/HeapTuning.h"
+#include "platform/LocalTimeZone.h"
 #include "reportjobs/FormFolders.h"
 #include "reportjobs/ReportJobPrinters.h"
 
@@ -43,7 +44,8 @@ int fileCount(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    LocalTimeZone::readOncePerRun(); // as the program does
+    keepPageBuffersInHeap(); // as the program does
+    LocalTimeZone::readOncePerRun();
     TestEnv::exportToEnvironment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

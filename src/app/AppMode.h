@@ -20,6 +20,9 @@ constexpr int kUsageExitCode = 2;
 // The usage text listing every mode; written to standard error by the caller.
 QString usageText();
 
+// Gives the application object (created by the mode) the program's title and version.
+void setApplicationTitleAndVersion();
+
 // Writes text and a line break to standard output or standard error (UTF-8).
 void printOut(const QString &line);
 void printError(const QString &line);

@@ -3,12 +3,12 @@
 #include "config/StartupConfigReader.h"
 #include "db/DatabaseConnection.h"
 #include "jobs/DepartmentList.h"
+#include "jobs/JobKind.h"
 #include "platform/ConsoleDialogs.h"
+#include "platform/FileHelpers.h"
 #include "platform/Folders.h"
-#include "platform/ProgramVersion.h"
 #include "platform/SystemNames.h"
 #include "reportjobs/FormFolders.h"
-#include "sql/FileHelpers.h"
 #include "sql/EventGuard.h"
 #include "sql/SqlGateway.h"
 
@@ -44,8 +44,7 @@ int runCheck(int &argc, char **argv, const QStringList &arguments)
     chooseOffscreenWithoutDisplay();
 #endif
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("MERIDAN Druckservice für FastReport"));
-    QGuiApplication::setApplicationVersion(programVersion());
+    setApplicationTitleAndVersion();
 
     ConsoleDialogs dialogs;
     const StartupConfigReader reader(Folders::fromEnvironment(), SystemNames::fromSystem());
@@ -81,7 +80,8 @@ int runCheck(int &argc, char **argv, const QStringList &arguments)
     // The start-up creates the template folders; report each with the number of templates in it.
     FormFolders::ensureAll(config.formPath, dialogs);
     printOut(QStringLiteral("form folder: ") + config.formPath);
-    for (int kind = 1; kind <= 7; ++kind) {
+    // QR-code labels share the label folder of the barcode labels.
+    for (int kind = JobKind::First; kind <= JobKind::BarcodeLabel; ++kind) {
         const QString folder = FormFolders::folder(config.formPath, kind);
         const QString state = QFileInfo(folder).isDir()
                                   ? QString::number(listFolderFiles(folder, QStringLiteral("*.fr3")).size())

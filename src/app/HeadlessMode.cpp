@@ -5,7 +5,6 @@
 
 #include "platform/Clock.h"
 #include "platform/ConsoleDialogs.h"
-#include "platform/ProgramVersion.h"
 #include "service/Service.h"
 
 #include <QGuiApplication>
@@ -38,8 +37,7 @@ int runHeadless(int &argc, char **argv, const QStringList &arguments)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("MERIDAN Druckservice für FastReport"));
-    QGuiApplication::setApplicationVersion(programVersion());
+    setApplicationTitleAndVersion();
 
     const Clock clock;
     ConsoleDialogs dialogs;

@@ -6,7 +6,6 @@
 #include "platform/ConsoleDialogs.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
-#include "platform/ProgramVersion.h"
 #include "platform/SystemNames.h"
 #include "report/Report.h"
 #include "report/StandardDataSets.h"
@@ -137,16 +136,16 @@ int renderWithData(const RenderArguments &args, ConsoleDialogs &dialogs)
             if (args.article) {
                 const OperatorSettings settings =
                     OperatorSettings::load(IniFile(config.iniPath), QDate::currentDate());
-                SqlQuery &query = queries.query(ReportQueries::articleQueryName());
+                SqlQuery &query = queries.add(ReportQueries::articleQueryName());
                 ReportQueries::openArticleForLabel(gateway, query, args.inventoryNumber,
-                                                   ReportQueries::topGroupColumn(settings.programFamily));
+                                                   settings.topGroupColumn());
                 if (query.isOpen() && query.eof())
                     printError(QStringLiteral("Kein Einzelartikel mit der Inventar-Nr. \"%1\" gefunden.")
                                    .arg(args.inventoryNumber));
                 else if (query.sqlQuery())
                     dataSet = StandardDataSets::article(*query.sqlQuery());
             } else {
-                SqlQuery &query = queries.query(ReportQueries::inspectionSlipQueryName());
+                SqlQuery &query = queries.add(ReportQueries::inspectionSlipQueryName());
                 ReportQueries::openInspectionSlip(gateway, query, args.slipId);
                 if (query.isOpen() && query.eof())
                     printError(QStringLiteral("Prüfzettel %1 nicht gefunden.").arg(args.slipId));
@@ -186,8 +185,7 @@ int runRender(int &argc, char **argv, const QStringList &arguments)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("MERIDAN Druckservice für FastReport"));
-    QGuiApplication::setApplicationVersion(programVersion());
+    setApplicationTitleAndVersion();
 
     if (!args.article && !args.slip)
         return render(args, {});

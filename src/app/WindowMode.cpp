@@ -4,7 +4,6 @@
 #include "app/UpdateCheckStep.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
-#include "platform/ProgramVersion.h"
 #include "service/Service.h"
 #include "ui/MainWindow.h"
 #include "ui/UpdateTipDialog.h"
@@ -40,8 +39,7 @@ int runWindow(int &argc, char **argv, const QStringList &arguments)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Spoolex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("MERIDAN Druckservice für FastReport"));
-    QApplication::setApplicationVersion(programVersion());
+    setApplicationTitleAndVersion();
     // The window goes away to the tray; boxes closing while it is hidden must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,6 +1,9 @@
 #include "app/AppMode.h"
+#include "platform/HeapTuning.h"
 #include "platform/LocalTimeZone.h"
+#include "platform/ProgramVersion.h"
 
+#include <QGuiApplication>
 #include <QString>
 
 #include <cstdio>
@@ -30,6 +33,12 @@ void writeLine(std::FILE *stream, const QString &line)
 
 } // namespace
 
+void setApplicationTitleAndVersion()
+{
+    QGuiApplication::setApplicationDisplayName(applicationTitle());
+    QGuiApplication::setApplicationVersion(programVersion());
+}
+
 void printOut(const QString &line)
 {
     writeLine(stdout, line);
@@ -56,6 +65,7 @@ QString usageText()
 
 int main(int argc, char **argv)
 {
+    keepPageBuffersInHeap();
     LocalTimeZone::readOncePerRun();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -14,6 +14,11 @@ constexpr std::array<int, OperatorSettings::kKindCount> kKindKeyOrder{1, 2, 3, 7
 
 } // namespace
 
+QString OperatorSettings::topGroupColumn() const
+{
+    return programFamily == 1 ? QStringLiteral("BEREICH") : QStringLiteral("OBERGRUPPE");
+}
+
 bool OperatorSettings::kindSelected(int kind) const
 {
     return kind >= 1 && kind <= kKindCount && kinds[kind - 1];

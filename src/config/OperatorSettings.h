@@ -31,6 +31,10 @@ struct OperatorSettings
     int departmentFilter = -1;            // position in the department filter list (0 = all, -1 = none)
     int timerInterval = kDefaultInterval; // polling interval in seconds, 2..100
 
+    // The article column holding the top-level group: "BEREICH" for TARMO-Professional,
+    // "OBERGRUPPE" otherwise.
+    QString topGroupColumn() const;
+
     bool kindSelected(int kind) const;
     void setKindSelected(int kind, bool selected);
     bool anyKindSelected() const;

@@ -44,8 +44,7 @@ struct StartupConfig
     int protocolMaxLines = kDefaultProtocolMaxLines;
 
     QString programVersion;
-    QDate currentDate;                                     // the calendar day the polling cycle last saw
-    QString topGroupColumn = QStringLiteral("OBERGRUPPE"); // article column of the top-level group
+    QDate currentDate; // the calendar day the polling cycle last saw
 
     // The database type was not usable: the program ends once the start-up sequence is over.
     bool endRequested = false;

@@ -1,21 +1,11 @@
 #include "jobs/DepartmentList.h"
 
+#include "platform/TextCase.h"
 #include "sql/SqlGateway.h"
 #include "sql/SqlLiterals.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-
-QString withoutPadding(QString text)
-{
-    while (!text.isEmpty() && text.back() == u' ')
-        text.chop(1);
-    return text;
-}
-
-} // namespace
 
 QString DepartmentList::listStatement(DatabaseType type)
 {
@@ -33,8 +23,8 @@ void DepartmentList::load(SqlGateway &gateway, SqlQuery &query, const QString &s
                 const int variant = record.indexOf(QStringLiteral("PARAMVARIANTE"));
                 const int name = record.indexOf(QStringLiteral("PARAMTEXT1"));
                 do {
-                    departments.append({withoutPadding(rows->value(variant).toString()),
-                                        withoutPadding(rows->value(name).toString())});
+                    departments.append({TextCase::withoutTrailingBlanks(rows->value(variant).toString()),
+                                        TextCase::withoutTrailingBlanks(rows->value(name).toString())});
                 } while (rows->next());
             }
         }

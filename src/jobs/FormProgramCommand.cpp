@@ -1,5 +1,7 @@
 #include "jobs/FormProgramCommand.h"
 
+#include "jobs/JobKind.h"
+
 #include <QDir>
 
 namespace FormProgramCommand {
@@ -17,11 +19,11 @@ QString updaterFileName()
 QString documentWord(int kind)
 {
     switch (kind) {
-    case 1:
+    case JobKind::DeliveryNote:
         return QStringLiteral("LIEFERSCHEIN");
-    case 2:
+    case JobKind::LoadingList:
         return QStringLiteral("LADELISTE");
-    case 3:
+    case JobKind::ReturnSlip:
         return QStringLiteral("RUECKSCHEIN");
     default:
         return {};

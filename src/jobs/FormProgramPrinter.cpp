@@ -2,13 +2,13 @@
 
 #include "config/OperatorSettings.h"
 #include "config/StartupConfig.h"
+#include "jobs/DepartmentFormSettings.h"
 #include "jobs/FormProgramCommand.h"
 #include "jobs/JobContext.h"
 #include "jobs/PrintJob.h"
 #include "jobs/WindowsCommandLine.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "sql/DepartmentFormSettings.h"
 #include "sql/ParamTable.h"
 #include "sql/SqlGateway.h"
 

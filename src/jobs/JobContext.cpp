@@ -2,6 +2,7 @@
 
 #include "config/OperatorSettings.h"
 #include "log/ProtocolLog.h"
+#include "sql/ParamTable.h"
 #include "sql/QueryRegistry.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,20 @@ void JobContext::setStatusText(const QString &text) const
 {
     if (statusText)
         statusText(text);
+}
+
+bool JobContext::departmentKnown(const QString &department, QString &note) const
+{
+    if (params.departmentExists(department))
+        return true;
+    note = departmentNotFoundText(department);
+    addOptionalProtocolLine(QStringLiteral("* ") + note);
+    return false;
+}
+
+QString JobContext::departmentNotFoundText(const QString &department)
+{
+    return QStringLiteral("Abteilung \"") + department + QStringLiteral("\" nicht gefunden!");
 }
 
 void JobContext::addOptionalProtocolLine(const QString &message) const

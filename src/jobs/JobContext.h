@@ -55,4 +55,9 @@ struct JobContext
     // already written for that job in this run is not written again.
     void addOptionalProtocolLine(const QString &message) const;
     QString currentProgramFolder() const;
+
+    // False when `department` has no department row; `note` then holds the job's note, which is
+    // also written as an optional protocol line. Gateway errors pass on.
+    bool departmentKnown(const QString &department, QString &note) const;
+    static QString departmentNotFoundText(const QString &department);
 };

@@ -2,16 +2,10 @@
 
 #include "jobs/FormProgramPrinter.h"
 #include "jobs/JobKind.h"
-#include "jobs/OrderSlipPrinter.h"
 
 void JobPrinterRegistry::registerPrinter(int kind, std::unique_ptr<JobPrinter> printer)
 {
     m_printers[kind] = std::move(printer);
-}
-
-void JobPrinterRegistry::unregisterPrinter(int kind)
-{
-    m_printers.erase(kind);
 }
 
 JobPrinter *JobPrinterRegistry::printer(int kind) const
@@ -24,6 +18,4 @@ void JobPrinterRegistry::registerStandardPrinters()
 {
     for (int kind : {JobKind::DeliveryNote, JobKind::LoadingList, JobKind::ReturnSlip})
         registerPrinter(kind, std::make_unique<FormProgramPrinter>(kind));
-    for (int kind : {JobKind::VehicleLoadingSlip, JobKind::PackingSlip})
-        registerPrinter(kind, std::make_unique<OrderSlipPrinter>(kind));
 }

@@ -12,11 +12,9 @@ class JobPrinterRegistry
 {
 public:
     void registerPrinter(int kind, std::unique_ptr<JobPrinter> printer);
-    void unregisterPrinter(int kind);
     JobPrinter *printer(int kind) const;
 
-    // Delivery notes, loading lists and return slips (form-print program); vehicle loading slips
-    // and packing slips (order lookups).
+    // Delivery notes, loading lists and return slips (form-print program).
     void registerStandardPrinters();
 
 private:

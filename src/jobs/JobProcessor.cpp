@@ -3,11 +3,11 @@
 #include "config/OperatorSettings.h"
 #include "config/StartupConfig.h"
 #include "jobs/CompletionStatements.h"
+#include "jobs/DepartmentFormSettings.h"
 #include "jobs/JobContext.h"
 #include "jobs/JobKind.h"
 #include "jobs/JobPrinterRegistry.h"
 #include "platform/Clock.h"
-#include "sql/DepartmentFormSettings.h"
 #include "sql/ParamTable.h"
 #include "sql/SilentAbort.h"
 #include "sql/SqlGateway.h"
@@ -83,11 +83,6 @@ QString JobProcessor::checkingStatusText()
     return QStringLiteral("Prüfe Spoolex...");
 }
 
-QString JobProcessor::departmentNotFoundText(const QString &department)
-{
-    return QStringLiteral("Abteilung \"") + department + QStringLiteral("\" nicht gefunden!");
-}
-
 QString JobProcessor::databaseErrorNote()
 {
     return QStringLiteral("Bei einer Datenbankabfrage für diesen Job ist ein Fehler aufgetreten.");
@@ -140,7 +135,7 @@ JobProcessor::Outcome JobProcessor::process(const QList<PrintJob> &jobs, JobCont
         bool settingsRead = false;
         PrinterAndForm settings;
         try {
-            if (!context.params.departmentExists(job.department)) {
+            if (!context.departmentKnown(job.department, m_lastErrorMessage)) {
                 departmentMissing = true;
             } else {
                 // Read before printing: once the job has printed, its completion needs no further
@@ -161,8 +156,6 @@ JobProcessor::Outcome JobProcessor::process(const QList<PrintJob> &jobs, JobCont
             m_lastErrorMessage = errorNote(context);
         }
         if (departmentMissing) {
-            m_lastErrorMessage = departmentNotFoundText(job.department);
-            context.addOptionalProtocolLine(QStringLiteral("* ") + m_lastErrorMessage);
             outcome.stoppedAtDepartment = true;
             break;
         }

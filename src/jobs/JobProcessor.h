@@ -42,7 +42,6 @@ public:
     };
 
     static QString checkingStatusText(); // "Prüfe Spoolex..."
-    static QString departmentNotFoundText(const QString &department);
     // The note of a job whose statement failed when the gateway gave no error text.
     static QString databaseErrorNote();
     // The protocol note for a job whose completion failed for good in this run.

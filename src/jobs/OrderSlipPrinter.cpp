@@ -2,10 +2,8 @@
 
 #include "jobs/JobContext.h"
 #include "jobs/JobKind.h"
-#include "jobs/JobProcessor.h"
 #include "jobs/PrintJob.h"
 #include "sql/FieldReaders.h"
-#include "sql/ParamTable.h"
 #include "sql/SqlGateway.h"
 #include "sql/SqlLiterals.h"
 
@@ -61,11 +59,8 @@ OrderSlipData OrderSlipPrinter::lookUp(int kind, int jobNumber, JobContext &cont
 
 bool OrderSlipPrinter::print(const PrintJob &job, JobContext &context, QString &lastErrorMessage)
 {
-    if (!context.params.departmentExists(job.department)) {
-        lastErrorMessage = JobProcessor::departmentNotFoundText(job.department);
-        context.addOptionalProtocolLine(QStringLiteral("* ") + lastErrorMessage);
+    if (!context.departmentKnown(job.department, lastErrorMessage))
         return false;
-    }
     const OrderSlipData order = lookUp(m_kind, job.number, context);
     if (m_renderer && !m_renderer->render(job, order, context, lastErrorMessage))
         return false;

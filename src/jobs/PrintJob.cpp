@@ -1,6 +1,7 @@
 #include "jobs/PrintJob.h"
 
 #include "jobs/PrintJobRows.h"
+#include "platform/TextCase.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -103,12 +104,7 @@ private:
     const OdbcBlockFetch::Row &m_row;
 };
 
-QString withoutTrailingBlanks(QString text)
-{
-    while (text.endsWith(u' ')) // const test: no copy of a shared text
-        text.chop(1);
-    return text;
-}
+using TextCase::withoutTrailingBlanks;
 
 // Queue rows repeat the same few departments, users, printers and forms: rows share one copy of
 // each such text. A column with many different values (inventory numbers) stops being pooled.

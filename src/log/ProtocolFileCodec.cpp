@@ -1,9 +1,10 @@
 #include "log/ProtocolFileCodec.h"
 
+#include "platform/Windows1252.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <array>
 #include <optional>
 
 namespace {
@@ -73,23 +74,6 @@ std::optional<QString> decodeUtf8Strictly(const QByteArray &bytes)
 
 } // namespace
 
-QString ProtocolFileCodec::decodeWindows1252(const QByteArray &bytes)
-{
-    static constexpr std::array<char16_t, 32> upper = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80-0x87
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88-0x8F
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90-0x97
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98-0x9F
-    };
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        text.append(b >= 0x80 && b <= 0x9F ? QChar(upper[b - 0x80]) : QChar(b));
-    }
-    return text;
-}
-
 QStringList ProtocolFileCodec::splitLines(const QString &text)
 {
     return splitAtBreaks(text);
@@ -112,7 +96,7 @@ QStringList ProtocolFileCodec::decode(const QByteArray &data)
     QStringList lines;
     for (const QByteArray &raw : splitAtBreaks(data)) {
         const auto utf8 = decodeUtf8Strictly(raw);
-        lines.append(utf8 ? *utf8 : decodeWindows1252(raw));
+        lines.append(utf8 ? *utf8 : Windows1252::decode(raw));
     }
     return lines;
 #endif

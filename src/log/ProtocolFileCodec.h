@@ -22,9 +22,4 @@ public:
 
     // Splits at CR LF, CR and LF; a break at the very end does not start another (empty) line.
     static QStringList splitLines(const QString &text);
-
-    // Windows-1252: 0x80-0x9F hold typographic characters, the rest is Latin-1.
-    // The five bytes Windows leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the
-    // C1 control character of the same value, as Windows itself does.
-    static QString decodeWindows1252(const QByteArray &bytes);
 };

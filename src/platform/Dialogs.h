@@ -47,3 +47,16 @@ public:
     // Convenience: a notice with one OK button.
     void notice(MessageKind kind, const QString &text) { showMessage(kind, text, DialogButton::Ok, DialogButton::Ok); }
 };
+
+// The hourglass cursor for the lifetime of the scope, also when an exception leaves it.
+class BusyScope
+{
+public:
+    explicit BusyScope(Dialogs &dialogs) : m_dialogs(dialogs) { m_dialogs.setBusy(true); }
+    ~BusyScope() { m_dialogs.setBusy(false); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    Dialogs &m_dialogs;
+};

@@ -1,15 +1,10 @@
 #include "platform/IniDocument.h"
 
+#include "platform/Windows1252.h"
+
 #include <QStringDecoder>
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; the five unassigned bytes map to the C1 control of the same value.
-const char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 bool isBlank(QChar c)
 {
@@ -103,42 +98,6 @@ bool sameName(const QString &a, const QString &b)
 
 } // namespace
 
-QString IniDocument::fromWindows1252(const QByteArray &bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b >= 0x80 && b <= 0x9F)
-            text.append(QChar(kWindows1252High[b - 0x80]));
-        else
-            text.append(QChar(b));
-    }
-    return text;
-}
-
-QByteArray IniDocument::toWindows1252(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(char(u));
-            continue;
-        }
-        char mapped = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (kWindows1252High[i] == u) {
-                mapped = char(0x80 + i);
-                break;
-            }
-        }
-        bytes.append(mapped);
-    }
-    return bytes;
-}
-
 IniDocument IniDocument::parse(const QByteArray &bytes)
 {
     IniDocument document;
@@ -184,7 +143,7 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
                 start = end + 1;
             }
             if (!decodeUtf8(line.raw, &line.text)) {
-                line.text = fromWindows1252(line.raw);
+                line.text = Windows1252::decode(line.raw);
                 anyWindows1252 = true;
             }
             document.m_lines.append(line);
@@ -214,7 +173,7 @@ QByteArray IniDocument::encode(const QString &text) const
     case Encoding::Utf8:
         return text.toUtf8();
     case Encoding::Windows1252:
-        return toWindows1252(text);
+        return Windows1252::encode(text);
     case Encoding::Utf16LE: {
         QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
         return encoder.encode(text);

@@ -40,11 +40,6 @@ public:
     // be stored) become blanks, and a value the reader would trim or unquote is put in quotes.
     static QString storedText(const QString &value);
 
-    // Windows-1252 conversions (bytes 0x80-0x9F carry the typographic characters; the rest is
-    // Latin-1). Characters without a Windows-1252 byte become '?'.
-    static QString fromWindows1252(const QByteArray &bytes);
-    static QByteArray toWindows1252(const QString &text);
-
 private:
     struct Line
     {

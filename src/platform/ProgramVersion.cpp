@@ -10,3 +10,8 @@ QString programVersion()
     return formatProgramVersion(SPOOLEX_VERSION_MAJOR, SPOOLEX_VERSION_MINOR, SPOOLEX_VERSION_PATCH,
                                 SPOOLEX_VERSION_TWEAK + 0);
 }
+
+QString applicationTitle()
+{
+    return QStringLiteral("MERIDAN Druckservice für FastReport");
+}

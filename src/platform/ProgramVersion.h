@@ -7,3 +7,6 @@
 QString programVersion();
 
 QString formatProgramVersion(int major, int minor, int patch, int build);
+
+// The program's title, as boxes, the tray icon and the task bar show it.
+QString applicationTitle();

@@ -56,6 +56,13 @@ QString trimControls(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(u' ')) // const test: no copy of a shared text
+        text.chop(1);
+    return text;
+}
+
 bool isBlank(const QString &text)
 {
     return trimControls(text).isEmpty();

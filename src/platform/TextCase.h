@@ -15,6 +15,9 @@ QString toUpperAscii(const QString &text);
 QString toUpperFull(const QString &text);
 QString toLowerFull(const QString &text);
 QString trimControls(const QString &text);
+// Without the blanks (U+0020 only) that fixed-width CHAR columns pad their values with. A text
+// without such blanks is returned as it came, without a copy.
+QString withoutTrailingBlanks(QString text);
 bool isBlank(const QString &text);
 
 } // namespace TextCase

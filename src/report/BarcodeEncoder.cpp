@@ -159,26 +159,24 @@ BarcodeEncoder::Result BarcodeEncoder::encode(const QString &type, const QString
 
     auto graphic = std::make_shared<BarcodeGraphic>();
     graphic->twoDimensional = symbology->twoD;
-    // Vector units are modules at scale 0.5.
-    const double unit = 1.0;
+    // At scale 0.5 one vector unit is one module.
     const zint_vector *vector = symbol->vector;
-    graphic->size = QSizeF(vector->width / unit, vector->height / unit);
+    graphic->size = QSizeF(vector->width, vector->height);
     double barsBottom = 0.0;
     for (const zint_vector_rect *r = vector->rectangles; r; r = r->next) {
-        if (r->colour > 0 && r->colour == 8)
+        if (r->colour == 8)
             continue; // white
-        graphic->bars.append(QRectF(r->x / unit, r->y / unit, r->width / unit, r->height / unit));
-        barsBottom = std::max(barsBottom, double(r->y + r->height) / unit);
+        graphic->bars.append(QRectF(r->x, r->y, r->width, r->height));
+        barsBottom = std::max(barsBottom, double(r->y + r->height));
     }
     for (const zint_vector_hexagon *h = vector->hexagons; h; h = h->next)
-        graphic->hexagons.append({QPointF(h->x / unit, h->y / unit), h->diameter / unit});
+        graphic->hexagons.append({QPointF(h->x, h->y), h->diameter});
     for (const zint_vector_circle *c = vector->circles; c; c = c->next)
-        graphic->circles.append(
-            {QPointF(c->x / unit, c->y / unit), c->diameter / unit, c->width / unit, c->colour != 0});
+        graphic->circles.append({QPointF(c->x, c->y), c->diameter, c->width, c->colour != 0});
     for (const zint_vector_string *s = vector->strings; s; s = s->next) {
         const int align = s->halign == 1 ? 1 : (s->halign == 2 ? 2 : 0);
         graphic->labels.append(
-            {s->x / unit, align, QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length)});
+            {s->x, align, QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length)});
     }
     if (symbology->twoD && options.showText)
         graphic->labels.append({graphic->size.width() / 2.0, 0, data});

@@ -198,7 +198,7 @@ ReportResult Fr3Reader::readData(const QByteArray &data, const QString &source, 
             }
         } else {
             if (!Fr3Schema::isPassiveElement(child.tag))
-                reportUnknownElement(child, root.tag);
+                reportUnknownElement(child);
             t.rawChildren.append(child);
         }
     }
@@ -279,7 +279,7 @@ ReportObject Fr3Reader::readObject(const RawElement &element)
         object.kind = ReportObject::Kind::Unknown;
         object.raw = element;
         object.name = element.attribute(QStringLiteral("Name"));
-        reportUnknownElement(element, QString());
+        reportUnknownElement(element);
         return object;
     }
     object.kind = *kind;
@@ -287,15 +287,14 @@ ReportObject Fr3Reader::readObject(const RawElement &element)
     readAttributes(object, Fr3Schema::objectProperties(*kind), element, object.attributes);
     for (const auto &child : element.children) {
         if (!Fr3Schema::isPassiveElement(child.tag))
-            reportUnknownElement(child, element.tag);
+            reportUnknownElement(child);
         object.rawChildren.append(child);
     }
     return object;
 }
 
-void Fr3Reader::reportUnknownElement(const RawElement &element, const QString &parentTag)
+void Fr3Reader::reportUnknownElement(const RawElement &element)
 {
-    Q_UNUSED(parentTag);
     note(QStringLiteral("<") + element.tag,
          QStringLiteral("Vorlage \"%1\": Das Element \"%2\" ist unbekannt und wird nicht gedruckt.")
              .arg(m_source, element.tag));

@@ -29,7 +29,7 @@ private:
     ReportPage readPage(const RawElement &element);
     ReportBand readBand(const RawElement &element, ReportBand::Kind kind);
     ReportObject readObject(const RawElement &element);
-    void reportUnknownElement(const RawElement &element, const QString &parentTag);
+    void reportUnknownElement(const RawElement &element);
     void note(const QString &key, const QString &line);
 
     ReportProtocolSink m_protocol;

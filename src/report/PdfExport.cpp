@@ -12,31 +12,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-namespace {
-
-// Qt's PDF writer compresses every page through two buffers of some 16 MiB and a fresh zlib
-// state. With the C library's defaults those are mapped from the system and handed back after
-// each page, so every page pays for mapping and zeroing them anew (a quarter of the time of a
-// label run). Taking them from the heap and keeping up to 64 MiB of freed memory for reuse
-// avoids that; only the pages actually written count as resident. Set once for the process.
-void keepPageBuffers()
-{
-#if defined(__GLIBC__)
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(done);
-#endif
-}
-
-} // namespace
-
 ReportResult PdfExport::write(const PreparedReport &report, const QString &path, int copies,
                               const QString &title)
 {
@@ -69,7 +44,6 @@ bool PdfExport::render(const PreparedReport &report, QIODevice &device, int copi
 {
     if (report.isEmpty())
         return false;
-    keepPageBuffers();
 #ifdef SPOOLEX_GLYPH_INDEX_CACHE
     GlyphIndexCache::link();
 #endif

@@ -83,4 +83,17 @@ QString collapseSeparators(const QString &path)
     return result;
 }
 
+QString noDocumentFolderNote(const QString &key)
+{
+    return QStringLiteral("Für das PDF-Dokument ist kein Dokumenten-Ordner eingestellt "
+                          "(TARPARAM DOKUMENTE/%1)!")
+        .arg(key);
+}
+
+QString folderNotCreatedNote(const QString &folder)
+{
+    return QStringLiteral("Das Verzeichnis \"%1\" für das PDF-Dokument konnte nicht angelegt werden!")
+        .arg(folder);
+}
+
 } // namespace FolderPlaceholders

@@ -44,4 +44,9 @@ QString fixedParent(const QString &folderTemplate);
 // "\\server\share") keeps them: collapsing them would name a different, local folder.
 QString collapseSeparators(const QString &path);
 
+// The job notes when a PDF is to be kept: no folder stored under TARPARAM DOKUMENTE/`key`, or the
+// folder could not be created.
+QString noDocumentFolderNote(const QString &key);
+QString folderNotCreatedNote(const QString &folder);
+
 } // namespace FolderPlaceholders

@@ -1,5 +1,6 @@
 #include "reportjobs/FormFolders.h"
 
+#include "jobs/JobKind.h"
 #include "platform/EnsureFolder.h"
 #include "reportjobs/FolderPlaceholders.h"
 
@@ -10,20 +11,20 @@ namespace FormFolders {
 QString subfolder(int kind)
 {
     switch (kind) {
-    case 1:
+    case JobKind::DeliveryNote:
         return QStringLiteral("Lieferschein");
-    case 2:
+    case JobKind::LoadingList:
         return QStringLiteral("Auftrag");
-    case 3:
+    case JobKind::ReturnSlip:
         return QStringLiteral("Rueckschein");
-    case 4:
+    case JobKind::VehicleLoadingSlip:
         return QStringLiteral("LagerFahrzeugLadeschein");
-    case 5:
+    case JobKind::PackingSlip:
         return QStringLiteral("LagerPackzettel");
-    case 6:
+    case JobKind::InspectionSlip:
         return QStringLiteral("LagerPruefzettel");
-    case 7:
-    case 8:
+    case JobKind::BarcodeLabel:
+    case JobKind::QrCodeLabel:
         return QStringLiteral("Etiketten");
     default:
         return QString();
@@ -46,7 +47,8 @@ QString templatePath(const QString &formPath, int kind, const QString &form)
 bool ensureAll(const QString &formPath, Dialogs &dialogs)
 {
     bool all = true;
-    for (int kind = 1; kind <= 7; ++kind) {
+    // QR-code labels share the label folder of the barcode labels.
+    for (int kind = JobKind::First; kind <= JobKind::BarcodeLabel; ++kind) {
         if (!ensureFolder(folder(formPath, kind), dialogs))
             all = false;
     }

@@ -1,7 +1,7 @@
 #include "reportjobs/InspectionSlipPdfName.h"
 
+#include "platform/FileHelpers.h"
 #include "reportjobs/FolderPlaceholders.h"
-#include "sql/FileHelpers.h"
 
 namespace InspectionSlipPdfName {
 

@@ -58,12 +58,12 @@ QString preparePdfFolder(const QString &documentFolder, const QString &pdfPath, 
         return QString();
     }
     if (!QFileInfo(documentFolder).isDir()) {
-        note = InspectionSlipPrinter::folderNotCreatedNote(documentFolder);
+        note = FolderPlaceholders::folderNotCreatedNote(documentFolder);
         return QString();
     }
     const QString articleFolder = QFileInfo(pdfPath).path();
     if (!QFileInfo(articleFolder).isDir() && !QDir().mkdir(articleFolder)) {
-        note = InspectionSlipPrinter::folderNotCreatedNote(articleFolder);
+        note = FolderPlaceholders::folderNotCreatedNote(articleFolder);
         return QString();
     }
     return articleFolder;
@@ -78,14 +78,7 @@ QString InspectionSlipPrinter::slipNotFoundNote(int id)
 
 QString InspectionSlipPrinter::noDocumentFolderNote()
 {
-    return QStringLiteral("Für das PDF-Dokument ist kein Dokumenten-Ordner eingestellt "
-                          "(TARPARAM DOKUMENTE/ORDNER_PRUEFZET)!");
-}
-
-QString InspectionSlipPrinter::folderNotCreatedNote(const QString &folder)
-{
-    return QStringLiteral("Das Verzeichnis \"%1\" für das PDF-Dokument konnte nicht angelegt werden!")
-        .arg(folder);
+    return FolderPlaceholders::noDocumentFolderNote(QStringLiteral("ORDNER_PRUEFZET"));
 }
 
 QString InspectionSlipPrinter::documentFolder(JobContext &context)

@@ -27,5 +27,4 @@ public:
 
     static QString slipNotFoundNote(int id);
     static QString noDocumentFolderNote();
-    static QString folderNotCreatedNote(const QString &folder);
 };

@@ -1,7 +1,8 @@
 #include "reportjobs/JobFormSettings.h"
 
+#include "jobs/DepartmentFormSettings.h"
 #include "jobs/JobContext.h"
-#include "sql/DepartmentFormSettings.h"
+#include "jobs/JobKind.h"
 #include "sql/ParamTable.h"
 
 JobFormSettings JobFormSettings::read(JobContext &context, SqlQuery &query, int kind,
@@ -15,9 +16,9 @@ JobFormSettings JobFormSettings::read(JobContext &context, SqlQuery &query, int 
     JobFormSettings settings;
     settings.printer = read(DepartmentFormSettings::printer);
     settings.form = read(DepartmentFormSettings::form);
-    if (kind >= 1 && kind <= 6)
+    if (kind >= JobKind::First && kind <= JobKind::InspectionSlip)
         settings.createPdf = ParamTable::paramTextToBool(read(DepartmentFormSettings::keepDocument), false);
-    if (kind == 6)
+    if (kind == JobKind::InspectionSlip)
         settings.linkPdf = ParamTable::paramTextToBool(read(DepartmentFormSettings::linkDocument), true);
     settings.copiesText = read(DepartmentFormSettings::copies);
     return settings;

@@ -1,8 +1,8 @@
 #include "reportjobs/LabelPrinter.h"
 
+#include "config/OperatorSettings.h"
 #include "config/StartupConfig.h"
 #include "jobs/JobContext.h"
-#include "jobs/JobProcessor.h"
 #include "jobs/PrintJob.h"
 #include "platform/Clock.h"
 #include "report/StandardDataSets.h"
@@ -11,7 +11,6 @@
 #include "reportjobs/QueryReset.h"
 #include "reportjobs/ReportQueries.h"
 #include "reportjobs/TemplateOutput.h"
-#include "sql/ParamTable.h"
 #include "sql/SqlGateway.h"
 
 LabelPrinter::LabelPrinter(int kind) : m_kind(kind) {}
@@ -23,17 +22,13 @@ QString LabelPrinter::articleNotFoundNote(const QString &inventoryNumber)
 
 bool LabelPrinter::print(const PrintJob &job, JobContext &context, QString &lastErrorMessage)
 {
-    if (!context.params.departmentExists(job.department)) {
-        lastErrorMessage = JobProcessor::departmentNotFoundText(job.department);
-        context.addOptionalProtocolLine(QStringLiteral("* ") + lastErrorMessage);
+    if (!context.departmentKnown(job.department, lastErrorMessage))
         return false;
-    }
 
     SqlQuery &article = context.query(ReportQueries::articleQueryName());
     const QueryReset resetArticle(context.gateway, article);
-    const QString groupColumn = context.config.topGroupColumn.isEmpty() ? ReportQueries::topGroupColumn(0)
-                                                                        : context.config.topGroupColumn;
-    ReportQueries::openArticleForLabel(context.gateway, article, job.inventoryNumber, groupColumn);
+    ReportQueries::openArticleForLabel(context.gateway, article, job.inventoryNumber,
+                                       context.settings.topGroupColumn());
     if (!article.isOpen() || article.eof()) {
         // A label without its article would print the template's fixed parts only and count as
         // printed.

@@ -98,14 +98,11 @@ bool OrderSlipTemplateRenderer::render(const PrintJob &job, const OrderSlipData 
         const QString stored = storedDocumentFolder(context);
         const QString folder = documentFolder(order, stored);
         if (folder.isEmpty()) {
-            lastErrorMessage = QStringLiteral("Für das PDF-Dokument ist kein Dokumenten-Ordner eingestellt "
-                                              "(TARPARAM DOKUMENTE/ORDNER_AUFTR)!");
+            lastErrorMessage = FolderPlaceholders::noDocumentFolderNote(QStringLiteral("ORDNER_AUFTR"));
             return false;
         }
         if (!prepareDocumentFolder(folder, stored)) {
-            lastErrorMessage =
-                QStringLiteral("Das Verzeichnis \"%1\" für das PDF-Dokument konnte nicht angelegt werden!")
-                    .arg(folder);
+            lastErrorMessage = FolderPlaceholders::folderNotCreatedNote(folder);
             return false;
         }
         request.pdfPath = FolderPlaceholders::collapseSeparators(folder + QDir::separator() +

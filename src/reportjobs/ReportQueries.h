@@ -21,8 +21,4 @@ void openArticleForLabel(SqlGateway &gateway, SqlQuery &qryArtikel, const QStrin
 // The inspection-slip query on the slip's ID ("Prüfzettel").
 void openInspectionSlip(SqlGateway &gateway, SqlQuery &qryPruefzettel, int id);
 
-// The article column holding the top-level group: "BEREICH" for the program family
-// TARMO-Professional (1), "OBERGRUPPE" otherwise.
-QString topGroupColumn(int programFamily);
-
 } // namespace ReportQueries

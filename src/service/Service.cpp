@@ -40,18 +40,6 @@ private:
     bool &m_flag;
 };
 
-class BusyScope
-{
-public:
-    explicit BusyScope(Dialogs &dialogs) : m_dialogs(dialogs) { m_dialogs.setBusy(true); }
-    ~BusyScope() { m_dialogs.setBusy(false); }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    Dialogs &m_dialogs;
-};
-
 } // namespace
 
 ServiceEnvironment ServiceEnvironment::fromSystem(const QStringList &arguments)
@@ -111,6 +99,7 @@ Service::Service(ServiceEnvironment environment, Dialogs &dialogs, const Clock &
     : QObject(parent), m_environment(std::move(environment)), m_dialogs(dialogs), m_clock(clock),
       m_protocol(clock)
 {
+    m_queries.addAll(QueryRegistry::standardNames());
     m_printers.registerStandardPrinters();
     registerReportJobPrinters(m_printers);
     m_timer.setTimerType(Qt::CoarseTimer);
@@ -238,9 +227,6 @@ void Service::runStartSteps()
         m_settingsLoaded = true;
         applyTimerInterval();
     }
-    m_config.topGroupColumn =
-        m_settings.programFamily == 1 ? QStringLiteral("BEREICH") : QStringLiteral("OBERGRUPPE");
-
     if (m_afterSettingsStep)
         m_afterSettingsStep();
 

@@ -24,6 +24,18 @@ const QStringList lostConnectionMarkers = {QStringLiteral("08S01"), QStringLiter
                                            QStringLiteral("08007"),
                                            QStringLiteral("Communication link failure")};
 
+// The statement checks look at the statement as composed, before the table marker is rewritten
+// (a refused statement keeps its text); true, after the error box, when an UPDATE or DELETE
+// lacks its WHERE clause.
+bool refuseMissingWhere(Dialogs &dialogs, const QString &statement)
+{
+    if (TableMarker::checkWhereClause(statement))
+        return false;
+    MessageFormatter::showFormattedMessage(dialogs, MessageFormatter::missingWhereTemplate(), {statement},
+                                           MessageKind::Error);
+    return true;
+}
+
 bool containsWord(const QString &text, const QString &word)
 {
     qsizetype from = 0;
@@ -236,12 +248,9 @@ bool SqlGateway::openQueryLines(SqlQuery &query, const QStringList &lines)
 void SqlGateway::execQuery(SqlQuery &query)
 {
     restoreConnectionIfLost();
-    applyTablePrefix(query);
-    if (!TableMarker::checkWhereClause(query.text())) {
-        MessageFormatter::showFormattedMessage(m_dialogs, MessageFormatter::missingWhereTemplate(),
-                                               {query.text()}, MessageKind::Error);
+    if (refuseMissingWhere(m_dialogs, query.text()))
         return;
-    }
+    applyTablePrefix(query);
     QString errorText;
     if (runExecute(query, &errorText))
         return;
@@ -254,11 +263,8 @@ bool SqlGateway::execQueryLines(SqlQuery &query, const QStringList &lines)
     restoreConnectionIfLost();
     query.close();
     query.setLines(lines);
-    if (!TableMarker::checkWhereClause(query.text())) {
-        MessageFormatter::showFormattedMessage(m_dialogs, MessageFormatter::missingWhereTemplate(),
-                                               {query.text()}, MessageKind::Error);
+    if (refuseMissingWhere(m_dialogs, query.text()))
         return false;
-    }
     applyTablePrefix(query);
     QString errorText;
     if (runExecute(query, &errorText))
@@ -289,7 +295,6 @@ void SqlGateway::refuseForbiddenStatement(SqlQuery &query)
 
 void SqlGateway::resetQuery(SqlQuery &query)
 {
-    query.cancel();
     if (query.isOpen())
         query.close();
     query.clearLines();

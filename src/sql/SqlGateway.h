@@ -43,7 +43,7 @@ public:
     // openQuery.
     bool openQueryLines(SqlQuery &query, const QStringList &lines);
     // Executes the statement already placed in the query; an UPDATE or DELETE without WHERE is
-    // refused with an error box and nothing is executed.
+    // refused with an error box showing the statement as composed, and nothing is executed.
     void execQuery(SqlQuery &query);
     // Replaces the query's statement by `lines` and executes it; false when an UPDATE or DELETE
     // without WHERE was refused.

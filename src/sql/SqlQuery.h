@@ -62,7 +62,6 @@ public:
     bool rowsTakenBySink() const { return m_open && m_rowsTaken; }
 
     void close();
-    void cancel() {} // no row editing: nothing can be pending
 
     // Used by the gateway: run the current text on `database`. open() moves to the first row.
     // On failure the result set is closed and `error` describes the client's error.

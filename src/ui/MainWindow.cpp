@@ -4,6 +4,7 @@
 #include "jobs/OperatorCommands.h"
 #include "log/ProtocolLog.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramVersion.h"
 #include "platform/SystemNames.h"
 #include "service/Service.h"
 #include "ui/ErrorHelpPanel.h"
@@ -405,7 +406,7 @@ void MainWindow::buildTray()
 {
     m_tray = new QSystemTrayIcon(Icons::application(), this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
-    m_tray->setToolTip(QStringLiteral("MERIDAN Druckservice für FastReport"));
+    m_tray->setToolTip(applicationTitle());
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, &MainWindow::onTrayActivated);
     connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {

@@ -1,8 +1,8 @@
 #include "PrintingFixture.h"
 
 #include "common/TestEnv.h"
+#include "jobs/DepartmentFormSettings.h"
 #include "reportjobs/FormFolders.h"
-#include "sql/DepartmentFormSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #include "PrintingFixture.h"
 
 #include "common/TestEnv.h"
+#include "jobs/DepartmentFormSettings.h"
 #include "jobs/JobKind.h"
 #include "jobs/JobPrinterRegistry.h"
 #include "jobs/JobProcessor.h"
@@ -9,7 +10,6 @@
 #include "reportjobs/InspectionSlipPrinter.h"
 #include "reportjobs/LabelPrinter.h"
 #include "reportjobs/ReportJobPrinters.h"
-#include "sql/DepartmentFormSettings.h"
 #include "sql/SilentAbort.h"
 #include "sql/SqlGateway.h"
 
@@ -156,27 +156,27 @@ void TestReportJobPrinting::labelsPerKind_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("copies");
-    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("family");
     QTest::addColumn<QString>("expectedCopies");
     QTest::addColumn<QString>("expectedText");
     QTest::newRow("barcode, KELVOR group") << 7 << "Etikett.fr3"
                                            << "2"
-                                           << "OBERGRUPPE"
+                                           << 0
                                            << "2"
                                            << "Gruppe Licht";
     QTest::newRow("barcode, TARMO-Professional group") << 7 << "Etikett.fr3"
                                                        << "1"
-                                                       << "BEREICH"
+                                                       << 1
                                                        << "1"
                                                        << "Gruppe Bühne";
     QTest::newRow("QR code, no copies stored") << 8 << "QR-Etikett.fr3"
                                                << ""
-                                               << "OBERGRUPPE"
+                                               << 0
                                                << "1"
                                                << "QR SN-1";
     QTest::newRow("QR code, 0 copies print one") << 8 << "QR-Etikett.fr3"
                                                  << "0"
-                                                 << "OBERGRUPPE"
+                                                 << 0
                                                  << "1"
                                                  << "QR SN-1";
 }
@@ -186,7 +186,7 @@ void TestReportJobPrinting::labelsPerKind()
     QFETCH(int, kind);
     QFETCH(QString, form);
     QFETCH(QString, copies);
-    QFETCH(QString, family);
+    QFETCH(int, family);
     QFETCH(QString, expectedCopies);
     QFETCH(QString, expectedText);
     // The other kind's settings differ and must not be used.
@@ -197,7 +197,7 @@ void TestReportJobPrinting::labelsPerKind()
     m_fx.setSetting(kind, QStringLiteral("LAGER"), Settings::form, form);
     if (!copies.isEmpty())
         m_fx.setSetting(kind, QStringLiteral("LAGER"), Settings::copies, copies);
-    m_fx.config().topGroupColumn = family;
+    m_fx.settings().programFamily = family;
 
     LabelPrinter printer(kind);
     bool printed = false;

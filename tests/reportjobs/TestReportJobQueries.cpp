@@ -1,6 +1,7 @@
 #include "ArticleData.h"
 
 #include "common/TestEnv.h"
+#include "config/OperatorSettings.h"
 #include "reportjobs/DocumentLink.h"
 #include "reportjobs/ReportQueries.h"
 #include "sql/SilentAbort.h"
@@ -171,8 +172,10 @@ void TestReportJobQueries::topGroupByFamily()
     QFETCH(int, family);
     QFETCH(QString, expected);
     SqlQuery &qry = query("qryArtikel");
+    OperatorSettings settings;
+    settings.programFamily = family;
     ReportQueries::openArticleForLabel(m_db.gateway(), qry, QStringLiteral("INV 4711.2"),
-                                       ReportQueries::topGroupColumn(family));
+                                       settings.topGroupColumn());
     QCOMPARE(qry.value(QStringLiteral("Obergruppe")).toString(), expected);
 }
 

@@ -32,6 +32,7 @@ bool DatabaseFixture::open(const QString &backend, QString *why)
         return false;
     }
     m_queries = std::make_unique<QueryRegistry>();
+    m_queries->addAll(QueryRegistry::standardNames());
     makeGateway(QString());
     return true;
 }

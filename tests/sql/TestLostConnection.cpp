@@ -84,7 +84,8 @@ void TestLostConnection::openAfterServerRestart()
     if (QTest::currentTestFailed())
         return;
 
-    // the statement that meets the dead link: reported as specified, the action ends
+    // the statement that meets the dead link: a warning with the error text and the statement,
+    // and the action ends
     QVERIFY(m_db.database().isOpen()); // the client does not notice by itself
     QVERIFY_THROWS_EXCEPTION(SilentAbort,
                              m_gateway->openQueryLines(query, {QStringLiteral("select * from ~SPOOLEX")}));

@@ -224,7 +224,7 @@ void TestOdbcBlockFetch::throughTheGateway()
     ScriptedDialogs dialogs;
     SqlGateway gateway(SqlContext{DatabaseType::MySQL, QString()}, dialogs, kConnection);
     QueryRegistry queries;
-    SqlQuery &query = queries.query(QStringLiteral("qryProbe"));
+    SqlQuery &query = queries.add(QStringLiteral("qryProbe"));
     query.setBlockFetch(true);
     QVERIFY(gateway.openQueryLines(query, {QStringLiteral("SELECT * FROM ~") + kTable,
                                            QStringLiteral("ORDER BY ID")}));

@@ -266,12 +266,14 @@ void TestSqlGateway::execQueryRefusesMissingWhere()
     const auto &message = onlyMessage();
     QCOMPARE(message.kind, MessageKind::Error);
     QCOMPARE(message.buttons, DialogButtons(DialogButton::Ok));
-    // ExecQuery shows the statement already rewritten
+    // Checked before the marker is rewritten, like ExecQueryLines: the box shows the statement
+    // as composed, and the refused query keeps it.
     QCOMPARE(message.text,
              QStringLiteral(" SEHR WICHTIG! Bitte SOFORT MERIDAN benachrichtigen.\r\n\r\n"
                             "Bei ExecSQL-Ausführung ist möglicherweise ein Fehler aufgetreten:\r\n\r\n"
-                            "WHERE Klausel fehlt!\r\nSQL-Anweisung wurde abgebrochen:\r\n\r\n") +
-                 m_db.rewritten(QStringLiteral("  delete from ~TARPARAM")));
+                            "WHERE Klausel fehlt!\r\nSQL-Anweisung wurde abgebrochen:\r\n\r\n"
+                            "  delete from ~TARPARAM"));
+    QCOMPARE(query.text(), QStringLiteral("  delete from ~TARPARAM"));
     QCOMPARE(m_db.count(QStringLiteral("~TARPARAM")), 1);
 
     m_db.dialogs().clear();
@@ -352,10 +354,14 @@ void TestSqlGateway::resetQueryClosesAndEmpties()
 
 void TestSqlGateway::closeAllAtShutdown()
 {
-    QueryRegistry &queries = m_db.queries();
-    SqlQuery &first = queries.query(QStringLiteral("qry1"));
-    SqlQuery &second = queries.query(QStringLiteral("QrySpoolex"));
+    QueryRegistry queries;
+    SqlQuery &first = queries.add(QStringLiteral("qry1"));
+    SqlQuery &second = queries.add(QStringLiteral("QrySpoolex"));
+    QCOMPARE(&queries.add(QStringLiteral("qry1")), &first);
     QCOMPARE(&queries.query(QStringLiteral("qry1")), &first);
+    // A name never registered is a programming error, not a fresh query object.
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, queries.query(QStringLiteral("qryEins")));
+    QVERIFY(!queries.contains(QStringLiteral("qryEins")));
     QVERIFY(m_db.gateway().openQueryLines(first, {QStringLiteral("select * from ~TARPARAM")}));
     QVERIFY(m_db.gateway().openQueryLines(second, {QStringLiteral("select * from ~SPOOLEX")}));
     queries.closeAll();

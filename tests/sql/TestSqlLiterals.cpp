@@ -1,10 +1,5 @@
-#include "platform/ScriptedDialogs.h"
-#include "sql/FileHelpers.h"
 #include "sql/SqlLiterals.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -24,10 +19,6 @@ private slots:
     void stringLiteral();
     void integerText_data();
     void integerText();
-    void removeSpecialChars_data();
-    void removeSpecialChars();
-    void listFolderFiles();
-    void fileExistsInFolder();
 };
 
 void TestSqlLiterals::dateLiteral_data()
@@ -165,96 +156,6 @@ void TestSqlLiterals::integerText()
     QFETCH(int, value);
     QFETCH(QString, expected);
     QCOMPARE(sqlIntegerText(value), expected);
-}
-
-void TestSqlLiterals::removeSpecialChars_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("folder path") << "C:\\Daten\\A 12/3.x"
-                                 << "C:\\Daten\\A_12_3x";
-    QTest::newRow("drive colon kept, others replaced") << "C:a:b"
-                                                       << "C:a_b";
-    QTest::newRow("colon first") << ":ab"
-                                 << "_ab";
-    QTest::newRow("brackets and euro") << "Preis (5€) & mehr?"
-                                       << "Preis_[5E]___mehr_";
-    QTest::newRow("quotes and operators") << "a\"b'c´d`e*f+g$h|i>j<k"
-                                          << "a_b_c_d_e_f_g_h_i_j_k";
-    QTest::newRow("dots and line breaks removed") << "x\r\ny.z"
-                                                  << "xyz";
-    QTest::newRow("umlauts stay") << "Prüfzettel Öl"
-                                  << "Prüfzettel_Öl";
-    QTest::newRow("single character is cleaned too") << "/"
-                                                     << "_";
-    QTest::newRow("single dot") << "."
-                                << "";
-    QTest::newRow("empty") << ""
-                           << "";
-}
-
-void TestSqlLiterals::removeSpecialChars()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, expected);
-    QCOMPARE(::removeSpecialChars(text), expected);
-}
-
-void TestSqlLiterals::listFolderFiles()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    for (const char *name : {"a.fr3", "B.FR3", "c.txt", ".hidden.fr3"}) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.fr3")));
-
-    QStringList names = ::listFolderFiles(dir.path(), QStringLiteral("*.fr3"));
-    names.sort();
-    QCOMPARE(names,
-             QStringList({QStringLiteral(".hidden.fr3"), QStringLiteral("B.FR3"), QStringLiteral("a.fr3")}));
-    QVERIFY(::listFolderFiles(dir.filePath(QStringLiteral("missing")), QStringLiteral("*")).isEmpty());
-}
-
-void TestSqlLiterals::fileExistsInFolder()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString folder = dir.path() + QLatin1Char('/');
-    {
-        QFile file(folder + QStringLiteral("Etikett.fr3"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    QVERIFY(QDir(folder).mkdir(QStringLiteral("Ordner.fr3")));
-
-    ScriptedDialogs dialogs;
-    QVERIFY(::fileExistsInFolder(dialogs, QStringLiteral("Etikett.fr3"), folder, true));
-    QVERIFY(::fileExistsInFolder(dialogs, QStringLiteral("  Etikett.fr3 "), folder, true));
-    QVERIFY(dialogs.messages().isEmpty());
-
-    QVERIFY(!::fileExistsInFolder(dialogs, QStringLiteral("Fehlt.fr3"), folder, false));
-    QVERIFY(!::fileExistsInFolder(dialogs, QStringLiteral("Ordner.fr3"), folder, false));
-    QVERIFY(!::fileExistsInFolder(dialogs, QStringLiteral(" "), folder, false));
-    QVERIFY(dialogs.messages().isEmpty());
-    QCOMPARE(dialogs.soundCount(), 0);
-
-    QVERIFY(!::fileExistsInFolder(dialogs, QStringLiteral("Fehlt.fr3"), folder, true));
-    QCOMPARE(dialogs.messages().size(), 1);
-    QCOMPARE(dialogs.messages().at(0).kind, MessageKind::Information);
-    QVERIFY(dialogs.messages().at(0).soundBefore);
-    QCOMPARE(dialogs.messages().at(0).text,
-             QStringLiteral("Datei Fehlt.fr3 in dem Ordner %1 nicht gefunden!").arg(folder));
-
-    QVERIFY(!::fileExistsInFolder(dialogs, QStringLiteral("  "), folder, true));
-    QCOMPARE(dialogs.messages().size(), 2);
-    QCOMPARE(dialogs.messages().at(1).kind, MessageKind::Error);
-    QVERIFY(!dialogs.messages().at(1).soundBefore);
-    QCOMPARE(
-        dialogs.messages().at(1).text,
-        QStringLiteral("Fehler bei der Datei-Prüfung in einem Verzeichnis:\r\nKein Datei-Name angegeben!"));
-    QCOMPARE(dialogs.messages().at(1).buttons, DialogButtons(DialogButton::Ok));
 }
 
 QTEST_GUILESS_MAIN(TestSqlLiterals)

@@ -1,6 +1,5 @@
-#include "sql/FileHelpers.h"
+#include "platform/FileHelpers.h"
 
-#include "sql/MessageFormatter.h"
 #include "platform/TextCase.h"
 
 #include <QDir>
@@ -82,11 +81,9 @@ bool fileExistsInFolder(Dialogs &dialogs, const QString &fileName, const QString
     const QString name = TextCase::trimControls(fileName);
     if (name.isEmpty()) {
         if (showMessages) {
-            MessageFormatter::showFormattedMessage(
-                dialogs,
-                QStringLiteral(
-                    "Fehler bei der Datei-Prüfung in einem Verzeichnis:[LF]Kein Datei-Name angegeben!"),
-                {}, MessageKind::Error);
+            dialogs.notice(MessageKind::Error,
+                           QStringLiteral("Fehler bei der Datei-Prüfung in einem Verzeichnis:\r\n"
+                                          "Kein Datei-Name angegeben!"));
         }
         return false;
     }
@@ -95,9 +92,8 @@ bool fileExistsInFolder(Dialogs &dialogs, const QString &fileName, const QString
         return true;
     if (showMessages) {
         dialogs.questionSound();
-        MessageFormatter::showFormattedMessage(dialogs,
-                                               QStringLiteral("Datei [S] in dem Ordner [S] nicht gefunden!"),
-                                               {name, folder}, MessageKind::Information);
+        dialogs.notice(MessageKind::Information,
+                       QStringLiteral("Datei %1 in dem Ordner %2 nicht gefunden!").arg(name, folder));
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextCase.h"
+
 #include <QString>
 
 // The print settings of one department and one job kind, kept as TARPARAM rows: PARAMNAME is the
@@ -20,10 +22,7 @@ struct DepartmentFormSettings
     // trailing blanks.
     static QString variant(int jobKind, const QString &department)
     {
-        QString name = department;
-        while (!name.isEmpty() && name.back().unicode() <= 0x20)
-            name.chop(1);
-        return QString::number(jobKind) + name;
+        return QString::number(jobKind) + TextCase::withoutTrailingBlanks(department);
     }
 
     QString printerName;
