@@ -203,7 +203,7 @@ void TestQueueRows::throughTheGateway()
     ScriptedDialogs dialogs;
     SqlGateway gateway(SqlContext{DatabaseType::MySQL, QString()}, dialogs, kConnection);
     QueryRegistry queries;
-    SqlQuery &query = queries.query(QStringLiteral("qryProbe"));
+    SqlQuery &query = queries.add(QStringLiteral("qryProbe"));
     PrintJobRows reader;
     query.setRowSink(&reader);
     QVERIFY(gateway.openQueryLines(query, {select}));
