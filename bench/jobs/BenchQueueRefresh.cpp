@@ -7,6 +7,7 @@
 #include "BenchMemory.h"
 
 #include "common/TestEnv.h"
+#include "platform/LocalTimeZone.h"
 #include "jobs/ServiceFixture.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ double processCpuMs()
 
 int main(int argc, char **argv)
 {
+    LocalTimeZone::readOncePerRun(); // as the program does
     QCoreApplication app(argc, argv);
     TestEnv::exportToEnvironment();
     ServiceFixture f;

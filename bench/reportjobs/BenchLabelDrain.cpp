@@ -9,6 +9,7 @@
 #include "jobs/JobKind.h"
 #include "jobs/ServiceFixture.h"
 #include "platform/HeapTuning.h"
+#include "platform/LocalTimeZone.h"
 #include "reportjobs/FormFolders.h"
 #include "reportjobs/ReportJobPrinters.h"
 
@@ -44,6 +45,7 @@ int fileCount(const QString &folder)
 int main(int argc, char **argv)
 {
     keepPageBuffersInHeap(); // as the program does
+    LocalTimeZone::readOncePerRun();
     TestEnv::exportToEnvironment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -68,8 +68,16 @@ void run(int rows)
         QCoreApplication::processEvents();
     });
     view.selectRow(rows / 2);
+    QCoreApplication::processEvents();
+    // An unchanged queue: the service hands over the list the model already holds.
     const double unchanged = millis([&] {
         model.setJobs(jobs);
+        QCoreApplication::processEvents();
+    });
+    // The same rows in a list of their own: every row compared.
+    const QList<PrintJob> equalCopy(jobs.cbegin(), jobs.cend());
+    const double unchangedCopy = millis([&] {
+        model.setJobs(equalCopy);
         QCoreApplication::processEvents();
     });
     // A tick's usual news: one job printed, one new, one deleted.
@@ -101,10 +109,11 @@ void run(int rows)
     });
     const double paint = millis([&] { view.viewport()->repaint(); });
     std::printf(
-        "%7d rows: first fill %8.1f ms | refresh unchanged %6.1f ms | refresh with 3 changes %6.1f ms | "
+        "%7d rows: first fill %8.1f ms | refresh unchanged %6.1f ms (equal new list %6.1f ms) | "
+        "refresh with 3 changes %6.1f ms | "
         "search %6.1f ms, cleared %6.1f ms | sort descending %6.1f ms, refresh sorted %6.1f ms | "
         "paint %5.1f ms\n",
-        rows, first, unchanged, changed, search, searchCleared, sort, sortedRefresh, paint);
+        rows, first, unchanged, unchangedCopy, changed, search, searchCleared, sort, sortedRefresh, paint);
 }
 
 } // namespace

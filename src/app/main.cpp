@@ -1,5 +1,6 @@
 #include "app/AppMode.h"
 #include "platform/HeapTuning.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/ProgramVersion.h"
 
 #include <QByteArray>
@@ -96,6 +97,7 @@ void ensureRuntimeFolder()
 int main(int argc, char **argv)
 {
     keepPageBuffersInHeap();
+    LocalTimeZone::readOncePerRun();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

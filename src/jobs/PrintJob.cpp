@@ -1,5 +1,6 @@
 #include "jobs/PrintJob.h"
 
+#include "jobs/PrintJobRows.h"
 #include "platform/TextCase.h"
 
 #include <QHash>
@@ -7,15 +8,15 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-namespace {
+#include <utility>
 
 // Column positions looked up once per result set.
-struct Columns
+struct PrintJobColumns
 {
     int status, department, number, kind, enteredBy, enteredAt, printedBy, printedAt, printedTime, printer,
         form, note, inventoryNumber, copies, branch, id;
 
-    explicit Columns(const QSqlRecord &record)
+    explicit PrintJobColumns(const QSqlRecord &record)
         : status(record.indexOf(QStringLiteral("PRINTSTATUS"))),
           department(record.indexOf(QStringLiteral("ABTEILUNG"))),
           number(record.indexOf(QStringLiteral("NUMMER"))), kind(record.indexOf(QStringLiteral("PRINTART"))),
@@ -33,24 +34,77 @@ struct Columns
     }
 };
 
-int integerAt(const QSqlQuery &query, int column)
-{
-    if (column < 0)
-        return 0;
-    const QVariant value = query.value(column);
-    if (value.isNull())
-        return 0;
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return ok ? number : 0;
-}
+namespace {
 
-QString textAt(const QSqlQuery &query, int column)
+// Values of the current row of a QSqlQuery, as the queue's fields take them.
+class QueryValues
 {
-    if (column < 0)
-        return {};
-    return TextCase::withoutTrailingBlanks(query.value(column).toString());
-}
+public:
+    explicit QueryValues(const QSqlQuery &query) : m_query(query) {}
+
+    int integer(int column) const
+    {
+        if (column < 0)
+            return 0;
+        const QVariant value = m_query.value(column);
+        if (value.isNull())
+            return 0;
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        return ok ? number : 0;
+    }
+
+    QString text(int column) const { return column < 0 ? QString() : m_query.value(column).toString(); }
+
+    QDateTime dateTime(int column) const
+    {
+        if (column < 0)
+            return {};
+        const QVariant value = m_query.value(column);
+        if (value.isNull())
+            return {};
+        QDateTime at = value.toDateTime();
+        if (!at.isValid()) // SQLite hands DATETIME columns over as ISO text
+            at = QDateTime::fromString(value.toString(), Qt::ISODate);
+        return at;
+    }
+
+private:
+    const QSqlQuery &m_query;
+};
+
+// The same from a row handed over by a block fetch, without a QVariant for the common types.
+class FetchedValues
+{
+public:
+    explicit FetchedValues(const OdbcBlockFetch::Row &row) : m_row(row) {}
+
+    int integer(int column) const
+    {
+        if (column < 0 || m_row.isNull(column))
+            return 0;
+        bool ok = false;
+        const int number = m_row.integer(column, &ok);
+        return ok ? number : 0;
+    }
+
+    QString text(int column) const { return column < 0 ? QString() : m_row.text(column); }
+
+    QDateTime dateTime(int column) const
+    {
+        if (column < 0 || m_row.isNull(column))
+            return {};
+        QDateTime at = m_row.dateTime(column);
+        if (!at.isValid())
+            at = QDateTime::fromString(m_row.text(column), Qt::ISODate);
+        return at;
+    }
+
+private:
+    const OdbcBlockFetch::Row &m_row;
+};
+
+using TextCase::withoutTrailingBlanks;
 
 // Queue rows repeat the same few departments, users, printers and forms: rows share one copy of
 // each such text. A column with many different values (inventory numbers) stops being pooled.
@@ -92,17 +146,37 @@ private:
     bool m_full = false;
 };
 
-QDateTime dateTimeAt(const QSqlQuery &query, int column)
+} // namespace
+
+// One TextPool per pooled column.
+struct PrintJobTextPools
 {
-    if (column < 0)
-        return {};
-    const QVariant value = query.value(column);
-    if (value.isNull())
-        return {};
-    QDateTime at = value.toDateTime();
-    if (!at.isValid()) // SQLite hands DATETIME columns over as ISO text
-        at = QDateTime::fromString(value.toString(), Qt::ISODate);
-    return at;
+    TextPool departments, enteredBy, printedBy, printedTime, printers, forms, notes, inventoryNumbers,
+        branches;
+};
+
+namespace {
+
+template <typename Values> PrintJob readJob(const Values &v, const PrintJobColumns &c, PrintJobTextPools &p)
+{
+    PrintJob job;
+    job.status = v.integer(c.status);
+    job.department = p.departments(withoutTrailingBlanks(v.text(c.department)));
+    job.number = v.integer(c.number);
+    job.kind = v.integer(c.kind);
+    job.enteredBy = p.enteredBy(withoutTrailingBlanks(v.text(c.enteredBy)));
+    job.enteredAt = v.dateTime(c.enteredAt);
+    job.printedBy = p.printedBy(withoutTrailingBlanks(v.text(c.printedBy)));
+    job.printedAt = v.dateTime(c.printedAt);
+    job.printedTime = p.printedTime(withoutTrailingBlanks(v.text(c.printedTime)));
+    job.printer = p.printers(withoutTrailingBlanks(v.text(c.printer)));
+    job.form = p.forms(withoutTrailingBlanks(v.text(c.form)));
+    job.note = p.notes(withoutTrailingBlanks(v.text(c.note)));
+    job.inventoryNumber = p.inventoryNumbers(withoutTrailingBlanks(v.text(c.inventoryNumber)));
+    job.copies = v.integer(c.copies);
+    job.branch = p.branches(withoutTrailingBlanks(v.text(c.branch)));
+    job.id = v.integer(c.id);
+    return job;
 }
 
 } // namespace
@@ -112,32 +186,39 @@ QList<PrintJob> PrintJob::readAll(QSqlQuery &query)
     QList<PrintJob> jobs;
     if (!query.isActive())
         return jobs;
-    const Columns c(query.record());
-    TextPool departments, enteredBy, printedBy, printedTime, printers, forms, notes, inventoryNumbers,
-        branches;
+    const PrintJobColumns c(query.record());
+    PrintJobTextPools pools;
     if (query.at() < 0 && !query.next())
         return jobs;
     if (query.size() > 0)
         jobs.reserve(query.size());
+    const QueryValues values(query);
     do {
-        PrintJob job;
-        job.status = integerAt(query, c.status);
-        job.department = departments(textAt(query, c.department));
-        job.number = integerAt(query, c.number);
-        job.kind = integerAt(query, c.kind);
-        job.enteredBy = enteredBy(textAt(query, c.enteredBy));
-        job.enteredAt = dateTimeAt(query, c.enteredAt);
-        job.printedBy = printedBy(textAt(query, c.printedBy));
-        job.printedAt = dateTimeAt(query, c.printedAt);
-        job.printedTime = printedTime(textAt(query, c.printedTime));
-        job.printer = printers(textAt(query, c.printer));
-        job.form = forms(textAt(query, c.form));
-        job.note = notes(textAt(query, c.note));
-        job.inventoryNumber = inventoryNumbers(textAt(query, c.inventoryNumber));
-        job.copies = integerAt(query, c.copies);
-        job.branch = branches(textAt(query, c.branch));
-        job.id = integerAt(query, c.id);
-        jobs.append(std::move(job));
+        jobs.append(readJob(values, c, pools));
     } while (query.next());
     return jobs;
+}
+
+PrintJobRows::PrintJobRows() : m_pools(std::make_unique<PrintJobTextPools>()) {}
+
+PrintJobRows::~PrintJobRows() = default;
+
+void PrintJobRows::begin(const QSqlRecord &record)
+{
+    m_columns = std::make_unique<PrintJobColumns>(record);
+    m_jobs.clear();
+    // The queue rarely changes much between two reads.
+    m_jobs.reserve(m_lastCount + m_lastCount / 16);
+}
+
+void PrintJobRows::row(const OdbcBlockFetch::Row &row)
+{
+    m_jobs.append(readJob(FetchedValues(row), *m_columns, *m_pools));
+}
+
+QList<PrintJob> PrintJobRows::take()
+{
+    m_columns.reset();
+    m_lastCount = m_jobs.size();
+    return std::exchange(m_jobs, {});
 }

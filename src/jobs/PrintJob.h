@@ -30,4 +30,6 @@ struct PrintJob
     // Reads every row of an executed "SELECT * FROM SPOOLEX ..." from its current position on.
     // Column names are matched without regard to case; text columns lose trailing blanks.
     static QList<PrintJob> readAll(QSqlQuery &query);
+
+    friend bool operator==(const PrintJob &, const PrintJob &) = default;
 };

@@ -2,6 +2,10 @@
 
 #include "report/PagePainter.h"
 
+#ifdef SPOOLEX_GLYPH_INDEX_CACHE
+#include "report/GlyphIndexCache.h"
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +44,9 @@ bool PdfExport::render(const PreparedReport &report, QIODevice &device, int copi
 {
     if (report.isEmpty())
         return false;
+#ifdef SPOOLEX_GLYPH_INDEX_CACHE
+    GlyphIndexCache::link();
+#endif
     QPdfWriter writer(&device);
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("Spoolex"));

@@ -374,6 +374,7 @@ void Service::refreshJobQueue(bool process)
     SqlQuery &queue = m_queries.query(kQueueQuery);
     queue.setForwardOnly(true);
     queue.setBlockFetch(true);
+    queue.setRowSink(&m_queueRows);
 
     if (!m_settings.anyKindSelected()) {
         m_gateway->openQueryLines(queue, {JobQueueStatements::emptyQueue()});
@@ -399,11 +400,16 @@ void Service::refreshJobQueue(bool process)
     try {
         QList<PrintJob> jobs;
         if (m_gateway->openQueryLines(queue, {statement})) {
-            if (QSqlQuery *rows = queue.sqlQuery())
+            if (queue.rowsTakenBySink())
+                jobs = m_queueRows.take();
+            else if (QSqlQuery *rows = queue.sqlQuery())
                 jobs = PrintJob::readAll(*rows);
         }
         m_gateway->resetQuery(queue);
-        m_jobs = std::move(jobs);
+        // An unchanged queue keeps the list the window's grid already holds, so the grid sees at
+        // once that nothing changed.
+        if (jobs != m_jobs)
+            m_jobs = std::move(jobs);
     } catch (const std::exception &error) {
         m_gateway->resetQuery(queue);
         m_protocol.addLine(queueQueryFailedText() + QString::fromUtf8(error.what()));

@@ -6,6 +6,7 @@
 #include "jobs/JobPrinterRegistry.h"
 #include "jobs/JobProcessor.h"
 #include "jobs/PrintJob.h"
+#include "jobs/PrintJobRows.h"
 #include "log/ProtocolLog.h"
 #include "platform/Folders.h"
 #include "platform/SystemNames.h"
@@ -208,6 +209,7 @@ private:
     QElapsedTimer m_sinceUnreachableLine;
 
     QList<PrintJob> m_jobs;
+    PrintJobRows m_queueRows; // builds m_jobs from the queue query's fetched rows
     int m_failedJobCount = 0;
     JobProcessor::Outcome m_lastOutcome;
     bool m_cycleInProgress = false;

@@ -21,7 +21,20 @@ namespace OdbcBlockFetch {
 namespace {
 
 // How a column is bound and stored; each matches the C type Qt's driver asks for the field type.
-enum class Kind { Int32, UInt32, Int64, UInt64, Double, Date, Time, DateTime, Text, Utf8Text, Bytes };
+enum class Kind
+{
+    Int32,
+    UInt32,
+    Int64,
+    UInt64,
+    Double,
+    Date,
+    Time,
+    DateTime,
+    Text,
+    Utf8Text,
+    Bytes
+};
 
 // Bound buffers of one fetch call stay below this size (bytes); at most kMaxRowsPerFetch rows.
 constexpr qsizetype kBlockBytes = 512 * 1024;
@@ -89,7 +102,13 @@ private:
     bool m_full = false;
 };
 
-enum ValueState : quint8 { Value, Null };
+enum ValueState : quint8
+{
+    Value,
+    Null
+};
+
+} // namespace
 
 struct Column
 {
@@ -100,16 +119,140 @@ struct Column
     std::vector<SQLLEN> indicators;
 
     // Values of every row read, by kind: numbers (integers, doubles as bits, Julian days,
-    // milliseconds of the day), texts, byte arrays or date-times.
+    // milliseconds of the day), texts, byte arrays or date-times. Filled only when the rows are
+    // kept in memory, not when they go to a RowSink.
     std::vector<quint8> states; // ValueState per row
     std::vector<qint64> numbers;
     std::vector<QString> texts;
     std::vector<QByteArray> bytes;
     std::vector<QDateTime> stamps;
     TIMESTAMP_STRUCT lastStamp{}; // of the last non-null date-time read
+    QDateTime lastStampValue;
     bool lastStampValid = false;
     TextPool pool;
 };
+
+namespace {
+
+const char *elementAt(const Column &c, qsizetype row)
+{
+    return c.buffer.data() + row * qsizetype(c.elementBytes);
+}
+
+bool nullAt(const Column &c, qsizetype row)
+{
+    return c.indicators[size_t(row)] == SQL_NULL_DATA;
+}
+
+// Whether a non-null value arrived whole (the driver may give more than the column's declared size).
+bool fitsAt(const Column &c, qsizetype row)
+{
+    const SQLLEN indicator = c.indicators[size_t(row)];
+    if (indicator == SQL_NULL_DATA)
+        return true;
+    switch (c.kind) {
+    case Kind::Text:
+        return indicator != SQL_NO_TOTAL && indicator <= c.elementBytes - SQLLEN(sizeof(SQLWCHAR));
+    case Kind::Utf8Text:
+        return indicator != SQL_NO_TOTAL && indicator <= c.elementBytes - 1;
+    case Kind::Bytes:
+        return indicator != SQL_NO_TOTAL && indicator <= c.elementBytes;
+    default:
+        return true;
+    }
+}
+
+// Numbers as stored per kind: integers, doubles as bits, Julian days, milliseconds of the day
+// (-1 for no valid time). 0 for NULL.
+qint64 numberAt(const Column &c, qsizetype row)
+{
+    const bool null = nullAt(c, row);
+    const char *element = elementAt(c, row);
+    switch (c.kind) {
+    case Kind::Date: {
+        DATE_STRUCT d{};
+        if (!null)
+            std::memcpy(&d, element, sizeof d);
+        return QDate(d.year, d.month, d.day).toJulianDay();
+    }
+    case Kind::Time: {
+        TIME_STRUCT t{};
+        if (!null)
+            std::memcpy(&t, element, sizeof t);
+        const QTime time(t.hour, t.minute, t.second);
+        return time.isValid() ? time.msecsSinceStartOfDay() : -1;
+    }
+    default: {
+        qint64 v = 0;
+        if (!null)
+            std::memcpy(&v, element, sizeof v);
+        return v;
+    }
+    }
+}
+
+// A non-null date-time. Local date-times are costly to build (a time-zone look-up each); columns
+// such as the date of printing repeat the row before, which then shares its value.
+QDateTime stampAt(Column &c, qsizetype row)
+{
+    TIMESTAMP_STRUCT s{};
+    std::memcpy(&s, elementAt(c, row), sizeof s);
+    if (c.lastStampValid && std::memcmp(&s, &c.lastStamp, sizeof s) == 0)
+        return c.lastStampValue;
+    c.lastStampValue = QDateTime(QDate(s.year, s.month, s.day),
+                                 QTime(s.hour, s.minute, s.second, int(s.fraction / 1000000)));
+    c.lastStamp = s;
+    c.lastStampValid = true;
+    return c.lastStampValue;
+}
+
+// A non-null text that fits its buffer.
+QString textAt(Column &c, qsizetype row)
+{
+    const SQLLEN indicator = c.indicators[size_t(row)];
+    const char *element = elementAt(c, row);
+    if (c.kind == Kind::Utf8Text) {
+        qsizetype size = qsizetype(indicator);
+        if (size > 0 && element[size - 1] == 0) // as Qt's driver: some drivers count a terminator
+            --size;
+        return c.pool.takeUtf8(element, size);
+    }
+    qsizetype units = indicator / qsizetype(sizeof(char16_t));
+    const auto *data = reinterpret_cast<const char16_t *>(element);
+    if (units > 0 && data[units - 1] == 0)
+        --units;
+    return c.pool.take(data, units);
+}
+
+// The QVariant Qt's driver gives for a value of a number, date or time column.
+QVariant numericVariant(Kind kind, bool null, qint64 number)
+{
+    switch (kind) {
+    case Kind::Int32:
+        return null ? QVariant(QMetaType::fromType<int>()) : QVariant(int(number));
+    case Kind::UInt32:
+        return null ? QVariant(QMetaType::fromType<int>()) : QVariant(uint(number));
+    case Kind::Int64:
+        return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qlonglong(number));
+    case Kind::UInt64:
+        return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qulonglong(number));
+    case Kind::Double: {
+        if (null)
+            return QVariant(QMetaType::fromType<double>());
+        double value = 0;
+        std::memcpy(&value, &number, sizeof value);
+        return QVariant(value);
+    }
+    case Kind::Date:
+        return null ? QVariant(QMetaType::fromType<QDate>()) : QVariant(QDate::fromJulianDay(number));
+    case Kind::Time:
+        if (null)
+            return QVariant(QMetaType::fromType<QTime>());
+        return QVariant(number < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(int(number)));
+    default:
+        return {};
+    }
+}
 
 SQLHANDLE handleOf(const QVariant &handle)
 {
@@ -128,8 +271,8 @@ bool charDataIsUtf8(SQLHANDLE connection)
 {
     char name[64] = {};
     SQLSMALLINT length = 0;
-    if (!connection ||
-        !SQL_SUCCEEDED(SQLGetInfoA(connection, SQL_COLLATION_SEQ, name, SQLSMALLINT(sizeof name - 1), &length)))
+    if (!connection || !SQL_SUCCEEDED(SQLGetInfoA(connection, SQL_COLLATION_SEQ, name,
+                                                  SQLSMALLINT(sizeof name - 1), &length)))
         return false;
     return QByteArray(name).toLower().startsWith("utf8");
 }
@@ -190,8 +333,8 @@ bool describe(const QSqlField &field, QSql::NumericalPrecisionPolicy precision, 
             return false;
         column->kind = utf8 ? Kind::Utf8Text : Kind::Text;
         column->cType = utf8 ? SQL_C_CHAR : SQL_C_WCHAR;
-        column->elementBytes = utf8 ? SQLLEN(4 * field.length() + 1)
-                                    : SQLLEN(2 * field.length() + 1) * SQLLEN(sizeof(SQLWCHAR));
+        column->elementBytes =
+            utf8 ? SQLLEN(4 * field.length() + 1) : SQLLEN(2 * field.length() + 1) * SQLLEN(sizeof(SQLWCHAR));
         return true;
     }
     case QMetaType::QByteArray:
@@ -223,7 +366,8 @@ QSqlError fetchError(SQLHANDLE statement, bool *dataProblem)
                                            SQL_MAX_MESSAGE_LENGTH, &length);
         if (!SQL_SUCCEEDED(r))
             break;
-        const QString sqlState = QString::fromUtf16(reinterpret_cast<const char16_t *>(state), SQL_SQLSTATE_SIZE);
+        const QString sqlState =
+            QString::fromUtf16(reinterpret_cast<const char16_t *>(state), SQL_SQLSTATE_SIZE);
         if (sqlState.startsWith(QLatin1String("22")) || sqlState == QLatin1String("01004"))
             *dataProblem = true;
         length = std::clamp<SQLSMALLINT>(length, 0, SQL_MAX_MESSAGE_LENGTH);
@@ -231,8 +375,8 @@ QSqlError fetchError(SQLHANDLE statement, bool *dataProblem)
         codes.append(QString::number(native));
     }
     // The wording of Qt's driver for a failed fetch, so the gateway's checks see what they know.
-    return QSqlError(QStringLiteral("QODBC: Unable to fetch next"), texts.join(u' '), QSqlError::ConnectionError,
-                     codes.join(u';'));
+    return QSqlError(QStringLiteral("QODBC: Unable to fetch next"), texts.join(u' '),
+                     QSqlError::ConnectionError, codes.join(u';'));
 }
 
 // The fetched rows, kept in memory and served to QSqlQuery like any other result.
@@ -260,27 +404,6 @@ protected:
         const size_t row = size_t(at());
         const bool null = c.states[row] == Null;
         switch (c.kind) {
-        case Kind::Int32:
-            return null ? QVariant(QMetaType::fromType<int>()) : QVariant(int(c.numbers[row]));
-        case Kind::UInt32:
-            return null ? QVariant(QMetaType::fromType<int>()) : QVariant(uint(c.numbers[row]));
-        case Kind::Int64:
-            return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qlonglong(c.numbers[row]));
-        case Kind::UInt64:
-            return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qulonglong(c.numbers[row]));
-        case Kind::Double: {
-            if (null)
-                return QVariant(QMetaType::fromType<double>());
-            double number = 0;
-            std::memcpy(&number, &c.numbers[row], sizeof number);
-            return QVariant(number);
-        }
-        case Kind::Date:
-            return null ? QVariant(QMetaType::fromType<QDate>()) : QVariant(QDate::fromJulianDay(c.numbers[row]));
-        case Kind::Time:
-            if (null)
-                return QVariant(QMetaType::fromType<QTime>());
-            return QVariant(c.numbers[row] < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(int(c.numbers[row])));
         case Kind::DateTime:
             return null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(c.stamps[row]);
         case Kind::Text:
@@ -288,8 +411,9 @@ protected:
             return null ? QVariant() : QVariant(c.texts[row]);
         case Kind::Bytes:
             return null ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(c.bytes[row]);
+        default:
+            return numericVariant(c.kind, null, c.numbers[row]);
         }
-        return {};
     }
 
     bool isNull(int index) override
@@ -326,104 +450,57 @@ private:
     int m_rowCount = 0;
 };
 
+bool rowIsThere(const std::vector<SQLUSMALLINT> &status, SQLULEN row)
+{
+    return status[row] != SQL_ROW_NOROW && status[row] != SQL_ROW_DELETED;
+}
+
 // Moves the values of one fetched block from the bound buffers into the column stores. False
 // when a value did not fit its buffer (the driver gave more than the column's declared size).
 bool takeBlock(std::vector<Column> &columns, SQLULEN fetched, const std::vector<SQLUSMALLINT> &status)
 {
-    for (SQLULEN row = 0; row < fetched; ++row) {
-        if (status[row] == SQL_ROW_NOROW || status[row] == SQL_ROW_DELETED)
+    for (SQLULEN r = 0; r < fetched; ++r) {
+        if (!rowIsThere(status, r))
             continue;
+        const qsizetype row = qsizetype(r);
         for (Column &c : columns) {
-            const SQLLEN indicator = c.indicators[row];
-            const char *element = c.buffer.data() + qsizetype(row) * c.elementBytes;
-            const bool null = indicator == SQL_NULL_DATA;
-            const quint8 state = null ? Null : Value;
+            if (!fitsAt(c, row))
+                return false;
+            const bool null = nullAt(c, row);
             switch (c.kind) {
-            case Kind::Int32:
-            case Kind::UInt32:
-            case Kind::Int64:
-            case Kind::UInt64:
-            case Kind::Double: {
-                qint64 v = 0;
-                if (!null)
-                    std::memcpy(&v, element, sizeof v);
-                c.numbers.push_back(v);
+            case Kind::DateTime:
+                c.stamps.push_back(null ? QDateTime() : stampAt(c, row));
+                break;
+            case Kind::Text:
+            case Kind::Utf8Text:
+                c.texts.push_back(null ? QString() : textAt(c, row));
+                break;
+            case Kind::Bytes:
+                c.bytes.push_back(null ? QByteArray()
+                                       : QByteArray(elementAt(c, row), qsizetype(c.indicators[size_t(row)])));
+                break;
+            default:
+                c.numbers.push_back(numberAt(c, row));
                 break;
             }
-            case Kind::Date: {
-                DATE_STRUCT d{};
-                if (!null)
-                    std::memcpy(&d, element, sizeof d);
-                c.numbers.push_back(QDate(d.year, d.month, d.day).toJulianDay());
-                break;
-            }
-            case Kind::Time: {
-                TIME_STRUCT t{};
-                if (!null)
-                    std::memcpy(&t, element, sizeof t);
-                const QTime time(t.hour, t.minute, t.second);
-                c.numbers.push_back(time.isValid() ? time.msecsSinceStartOfDay() : -1);
-                break;
-            }
-            case Kind::DateTime: {
-                if (null) {
-                    c.stamps.emplace_back();
-                    break;
-                }
-                TIMESTAMP_STRUCT s{};
-                std::memcpy(&s, element, sizeof s);
-                // Local date-times are costly to build (a time-zone look-up each); columns such as
-                // the date of printing repeat the row before.
-                if (c.lastStampValid && std::memcmp(&s, &c.lastStamp, sizeof s) == 0) {
-                    c.stamps.push_back(c.stamps.back());
-                    break;
-                }
-                c.stamps.emplace_back(QDate(s.year, s.month, s.day),
-                                      QTime(s.hour, s.minute, s.second, int(s.fraction / 1000000)));
-                c.lastStamp = s;
-                c.lastStampValid = true;
-                break;
-            }
-            case Kind::Text: {
-                if (null) {
-                    c.texts.emplace_back();
-                    break;
-                }
-                if (indicator == SQL_NO_TOTAL || indicator > c.elementBytes - SQLLEN(sizeof(SQLWCHAR)))
-                    return false;
-                qsizetype units = indicator / qsizetype(sizeof(char16_t));
-                const auto *data = reinterpret_cast<const char16_t *>(element);
-                if (units > 0 && data[units - 1] == 0) // as Qt's driver: some drivers count a terminator
-                    --units;
-                c.texts.push_back(c.pool.take(data, units));
-                break;
-            }
-            case Kind::Utf8Text: {
-                if (null) {
-                    c.texts.emplace_back();
-                    break;
-                }
-                if (indicator == SQL_NO_TOTAL || indicator > c.elementBytes - 1)
-                    return false;
-                qsizetype size = qsizetype(indicator);
-                if (size > 0 && element[size - 1] == 0)
-                    --size;
-                c.texts.push_back(c.pool.takeUtf8(element, size));
-                break;
-            }
-            case Kind::Bytes: {
-                if (null) {
-                    c.bytes.emplace_back();
-                    break;
-                }
-                if (indicator == SQL_NO_TOTAL || indicator > c.elementBytes)
-                    return false;
-                c.bytes.emplace_back(element, qsizetype(indicator));
-                break;
-            }
-            }
-            c.states.push_back(state);
+            c.states.push_back(null ? Null : Value);
         }
+    }
+    return true;
+}
+
+// Hands the rows of one fetched block to `sink`; false as takeBlock.
+bool passBlock(std::vector<Column> &columns, SQLULEN fetched, const std::vector<SQLUSMALLINT> &status,
+               RowSink &sink)
+{
+    for (SQLULEN r = 0; r < fetched; ++r) {
+        if (!rowIsThere(status, r))
+            continue;
+        for (const Column &c : columns) {
+            if (!fitsAt(c, qsizetype(r)))
+                return false;
+        }
+        sink.row(Row(columns.data(), int(columns.size()), qsizetype(r)));
     }
     return true;
 }
@@ -440,84 +517,187 @@ void unbind(SQLHANDLE statement)
 
 } // namespace
 
-Outcome readAll(QSqlQuery &query, std::unique_ptr<QSqlQuery> *rows, QSqlError *error)
+namespace {
+
+// One statement's bindings; stays in place while bound (the driver keeps pointers into it).
+struct Fetch
+{
+    SQLHANDLE statement = nullptr;
+    const QSqlDriver *driver = nullptr;
+    QSqlRecord record;
+    QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble;
+    std::vector<Column> columns;
+    std::vector<SQLUSMALLINT> status;
+    SQLULEN fetched = 0;
+
+    Fetch() = default;
+    Fetch(const Fetch &) = delete;
+    Fetch &operator=(const Fetch &) = delete;
+};
+
+// Binds every column of `query` to row arrays; false when the result is not for this reader.
+bool bind(QSqlQuery &query, Fetch &f)
 {
     if (!query.isActive() || !query.isSelect() || query.at() != QSql::BeforeFirstRow || !query.driver())
-        return Outcome::NotApplicable;
-    const QSqlDriver *driver = query.driver();
-    if (!driver->hasFeature(QSqlDriver::Unicode))
-        return Outcome::NotApplicable;
-    const SQLHANDLE statement = handleOf(query.result()->handle());
-    if (!statement)
-        return Outcome::NotApplicable;
-    const bool utf8 = charDataIsUtf8(handleOf(driver->handle()));
+        return false;
+    f.driver = query.driver();
+    if (!f.driver->hasFeature(QSqlDriver::Unicode))
+        return false;
+    f.statement = handleOf(query.result()->handle());
+    if (!f.statement)
+        return false;
+    const bool utf8 = charDataIsUtf8(handleOf(f.driver->handle()));
 
-    const QSqlRecord record = query.record();
-    if (record.isEmpty())
-        return Outcome::NotApplicable;
-    const QSql::NumericalPrecisionPolicy precision = query.numericalPrecisionPolicy();
-    std::vector<Column> columns(size_t(record.count()));
+    f.record = query.record();
+    if (f.record.isEmpty())
+        return false;
+    f.precision = query.numericalPrecisionPolicy();
+    f.columns.resize(size_t(f.record.count()));
     SQLLEN rowBytes = 0;
-    for (int i = 0; i < record.count(); ++i) {
-        if (!describe(record.field(i), precision, utf8, &columns[size_t(i)]))
-            return Outcome::NotApplicable;
-        rowBytes += columns[size_t(i)].elementBytes + SQLLEN(sizeof(SQLLEN));
+    for (int i = 0; i < f.record.count(); ++i) {
+        if (!describe(f.record.field(i), f.precision, utf8, &f.columns[size_t(i)]))
+            return false;
+        rowBytes += f.columns[size_t(i)].elementBytes + SQLLEN(sizeof(SQLLEN));
     }
 
     const qsizetype rowsPerFetch =
         std::clamp<qsizetype>(kBlockBytes / std::max<SQLLEN>(rowBytes, 1), 1, kMaxRowsPerFetch);
-    std::vector<SQLUSMALLINT> status(size_t(rowsPerFetch), SQL_ROW_NOROW);
-    SQLULEN fetched = 0;
-    if (!SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_BIND_TYPE,
+    f.status.assign(size_t(rowsPerFetch), SQL_ROW_NOROW);
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(f.statement, SQL_ATTR_ROW_BIND_TYPE,
                                       reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0)) ||
-        !SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE,
+        !SQL_SUCCEEDED(SQLSetStmtAttr(f.statement, SQL_ATTR_ROW_ARRAY_SIZE,
                                       reinterpret_cast<SQLPOINTER>(SQLULEN(rowsPerFetch)), 0)) ||
-        !SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0)) ||
-        !SQL_SUCCEEDED(SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0))) {
-        unbind(statement);
-        return Outcome::NotApplicable;
+        !SQL_SUCCEEDED(SQLSetStmtAttr(f.statement, SQL_ATTR_ROW_STATUS_PTR, f.status.data(), 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(f.statement, SQL_ATTR_ROWS_FETCHED_PTR, &f.fetched, 0))) {
+        unbind(f.statement);
+        return false;
     }
-    for (size_t i = 0; i < columns.size(); ++i) {
-        Column &c = columns[i];
+    for (size_t i = 0; i < f.columns.size(); ++i) {
+        Column &c = f.columns[i];
         c.buffer.resize(size_t(c.elementBytes * rowsPerFetch));
         c.indicators.resize(size_t(rowsPerFetch));
-        if (!SQL_SUCCEEDED(SQLBindCol(statement, SQLUSMALLINT(i + 1), c.cType, c.buffer.data(), c.elementBytes,
-                                      c.indicators.data()))) {
-            unbind(statement);
-            return Outcome::NotApplicable;
+        if (!SQL_SUCCEEDED(SQLBindCol(f.statement, SQLUSMALLINT(i + 1), c.cType, c.buffer.data(),
+                                      c.elementBytes, c.indicators.data()))) {
+            unbind(f.statement);
+            return false;
         }
     }
+    return true;
+}
 
-    int rowCount = 0;
+// Fetches block after block until the end, handing each to `take` (false: a value did not fit).
+// The bindings are dropped on every way out.
+template <typename Take> Outcome fetchAll(Fetch &f, QSqlError *error, Take take)
+{
     while (true) {
-        fetched = 0;
-        const SQLRETURN r = SQLFetchScroll(statement, SQL_FETCH_NEXT, 0);
+        f.fetched = 0;
+        const SQLRETURN r = SQLFetchScroll(f.statement, SQL_FETCH_NEXT, 0);
         if (r == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(r)) {
             bool dataProblem = false;
-            const QSqlError failure = fetchError(statement, &dataProblem);
-            unbind(statement);
+            const QSqlError failure = fetchError(f.statement, &dataProblem);
+            unbind(f.statement);
             if (dataProblem)
                 return Outcome::ReadAgain;
             if (error)
                 *error = failure;
             return Outcome::Failed;
         }
-        if (!takeBlock(columns, fetched, status)) {
-            unbind(statement);
+        if (!take()) {
+            unbind(f.statement);
             return Outcome::ReadAgain;
         }
-        rowCount = int(columns.front().states.size());
     }
-    unbind(statement);
+    unbind(f.statement);
+    return Outcome::Read;
+}
 
-    for (Column &c : columns) {
+} // namespace
+
+Outcome readAll(QSqlQuery &query, std::unique_ptr<QSqlQuery> *rows, QSqlError *error)
+{
+    Fetch f;
+    if (!bind(query, f))
+        return Outcome::NotApplicable;
+    const Outcome outcome = fetchAll(f, error, [&f] { return takeBlock(f.columns, f.fetched, f.status); });
+    if (outcome != Outcome::Read)
+        return outcome;
+    for (Column &c : f.columns) {
         c.buffer = {};
         c.indicators = {};
     }
-    *rows = std::make_unique<QSqlQuery>(new FetchedRows(driver, record, std::move(columns), rowCount, precision));
+    const int rowCount = int(f.columns.front().states.size());
+    *rows = std::make_unique<QSqlQuery>(
+        new FetchedRows(f.driver, f.record, std::move(f.columns), rowCount, f.precision));
     return Outcome::Read;
+}
+
+Outcome readAll(QSqlQuery &query, RowSink &sink, QSqlError *error)
+{
+    Fetch f;
+    if (!bind(query, f))
+        return Outcome::NotApplicable;
+    sink.begin(f.record);
+    return fetchAll(f, error, [&f, &sink] { return passBlock(f.columns, f.fetched, f.status, sink); });
+}
+
+bool Row::isNull(int column) const
+{
+    return column < 0 || column >= m_count || nullAt(m_columns[column], m_index);
+}
+
+QVariant Row::value(int column) const
+{
+    if (column < 0 || column >= m_count)
+        return {};
+    Column &c = m_columns[column];
+    const bool null = nullAt(c, m_index);
+    switch (c.kind) {
+    case Kind::DateTime:
+        return null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(stampAt(c, m_index));
+    case Kind::Text:
+    case Kind::Utf8Text:
+        return null ? QVariant() : QVariant(textAt(c, m_index));
+    case Kind::Bytes:
+        return null ? QVariant(QMetaType::fromType<QByteArray>())
+                    : QVariant(QByteArray(elementAt(c, m_index), qsizetype(c.indicators[size_t(m_index)])));
+    default:
+        return numericVariant(c.kind, null, numberAt(c, m_index));
+    }
+}
+
+QString Row::text(int column) const
+{
+    if (column >= 0 && column < m_count) {
+        Column &c = m_columns[column];
+        if (c.kind == Kind::Text || c.kind == Kind::Utf8Text)
+            return nullAt(c, m_index) ? QString() : textAt(c, m_index);
+    }
+    return value(column).toString();
+}
+
+int Row::integer(int column, bool *ok) const
+{
+    if (column >= 0 && column < m_count) {
+        const Column &c = m_columns[column];
+        if (c.kind == Kind::Int32 && !nullAt(c, m_index)) {
+            if (ok)
+                *ok = true;
+            return int(numberAt(c, m_index));
+        }
+    }
+    return value(column).toInt(ok);
+}
+
+QDateTime Row::dateTime(int column) const
+{
+    if (column >= 0 && column < m_count) {
+        Column &c = m_columns[column];
+        if (c.kind == Kind::DateTime)
+            return nullAt(c, m_index) ? QDateTime() : stampAt(c, m_index);
+    }
+    return value(column).toDateTime();
 }
 
 } // namespace OdbcBlockFetch

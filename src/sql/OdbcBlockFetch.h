@@ -3,6 +3,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QDateTime>
+#include <QString>
+
 #include <memory>
 
 // Reads the whole result of a statement that Qt's ODBC driver has just executed, straight from
@@ -17,7 +20,8 @@
 // reading.
 namespace OdbcBlockFetch {
 
-enum class Outcome {
+enum class Outcome
+{
     Read,          // `rows` holds a query over every row, positioned before the first
     NotApplicable, // `query` is untouched; read it the usual way
     ReadAgain,     // the driver could not hand over a value in bulk (a conversion it refuses, a
@@ -29,6 +33,44 @@ enum class Outcome {
 // `query` must be an active SELECT just executed on a QODBC connection and not yet read.
 // On every outcome but NotApplicable the Qt query has been read from and must not be read again.
 Outcome readAll(QSqlQuery &query, std::unique_ptr<QSqlQuery> *rows, QSqlError *error);
+
+struct Column;
+
+// One fetched row, read straight from the bound buffers; valid only during RowSink::row. Each
+// accessor gives what Qt's reading of the same value would give: value() the QVariant of
+// QSqlQuery::value(), the others that QVariant converted (toString, toInt, toDateTime), without
+// building it for the common column types. Texts of a column that repeat share one QString.
+class Row
+{
+public:
+    Row(Column *columns, int count, qsizetype index) : m_columns(columns), m_count(count), m_index(index) {}
+
+    int count() const { return m_count; }
+    bool isNull(int column) const;
+    QVariant value(int column) const;
+    QString text(int column) const;
+    int integer(int column, bool *ok) const;
+    QDateTime dateTime(int column) const;
+
+private:
+    Column *m_columns;
+    int m_count;
+    qsizetype m_index; // within the fetched block
+};
+
+// Takes the rows of a block-fetched result one by one instead of keeping them in a QSqlQuery:
+// the caller builds its own records without a second copy of every value.
+class RowSink
+{
+public:
+    virtual ~RowSink() = default;
+    // Before the first row. Rows handed over before an outcome other than Read are to be dropped.
+    virtual void begin(const QSqlRecord &record) = 0;
+    virtual void row(const Row &row) = 0;
+};
+
+// As above, handing each row to `sink`. On Read every row has been handed over.
+Outcome readAll(QSqlQuery &query, RowSink &sink, QSqlError *error);
 
 // Text columns up to this declared size (characters) are read in bulk; a value of such a column
 // takes up to 2 bytes per UTF-16 unit, two units per character, in the fetch buffers.

@@ -76,6 +76,7 @@ int SqlQuery::numRowsAffected() const
 void SqlQuery::close()
 {
     m_open = false;
+    m_rowsTaken = false;
     m_query.reset();
 }
 
@@ -106,7 +107,28 @@ bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
 {
     if (!run(database, error))
         return false;
-    if (m_blockFetch && database.driverName() == QLatin1String("QODBC") && m_query->isSelect()) {
+    const bool odbcSelect = database.driverName() == QLatin1String("QODBC") && m_query->isSelect();
+    if (m_rowSink && odbcSelect) {
+        QSqlError fetchError;
+        switch (OdbcBlockFetch::readAll(*m_query, *m_rowSink, &fetchError)) {
+        case OdbcBlockFetch::Outcome::Read:
+            // The Qt query keeps the record and the statement; its rows are with the sink.
+            m_rowsTaken = true;
+            m_open = true;
+            return true;
+        case OdbcBlockFetch::Outcome::Failed:
+            if (error)
+                *error = fetchError;
+            m_query.reset();
+            return false;
+        case OdbcBlockFetch::Outcome::ReadAgain:
+            if (!run(database, error))
+                return false;
+            break;
+        case OdbcBlockFetch::Outcome::NotApplicable:
+            break;
+        }
+    } else if (m_blockFetch && odbcSelect) {
         std::unique_ptr<QSqlQuery> rows;
         QSqlError fetchError;
         switch (OdbcBlockFetch::readAll(*m_query, &rows, &fetchError)) {

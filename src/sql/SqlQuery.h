@@ -10,6 +10,10 @@
 
 #include <memory>
 
+namespace OdbcBlockFetch {
+class RowSink;
+}
+
 // A named statement object: the statement as text lines, and after a successful open the result
 // set positioned on a row. The name ("qry1", "qrySklave", "QryHelp", ...) identifies the object
 // in error messages. Statements are run only through SqlGateway, which rewrites the table markers
@@ -50,6 +54,12 @@ public:
     // columns, many rows per driver call, and then served from memory (see OdbcBlockFetch.h).
     // Other connections read as usual. Takes effect at the next open.
     void setBlockFetch(bool blockFetch) { m_blockFetch = blockFetch; }
+    // For readers that build their own records from the rows: on an ODBC connection the rows of
+    // the next opens are handed to `sink` as they are fetched and not kept; the query is then open
+    // with its record but no rows, and rowsTakenBySink() tells so. Elsewhere, and when the driver
+    // cannot hand over a value in bulk, the rows stay in the query as usual. nullptr ends it.
+    void setRowSink(OdbcBlockFetch::RowSink *sink) { m_rowSink = sink; }
+    bool rowsTakenBySink() const { return m_open && m_rowsTaken; }
 
     void close();
 
@@ -70,5 +80,7 @@ private:
     bool m_open = false;
     bool m_forwardOnly = false;
     bool m_blockFetch = false;
+    OdbcBlockFetch::RowSink *m_rowSink = nullptr;
+    bool m_rowsTaken = false;
     int m_rowsAffected = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/TextCase.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -40,14 +41,23 @@ char16_t asciiUpper(char16_t c)
     return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
 }
 
-// Case-insensitive for the letters a-z only, as the keywords are plain ASCII.
-bool windowStartsWith(const QString &window, const char16_t *keyword)
+// Whether the window of `windowLength` characters at `start`, with each CR LF in it read as one
+// blank, begins with `keyword`; case-insensitive for the letters a-z only, as the keywords are
+// plain ASCII. Reads the statement in place: this runs at every character of every statement.
+bool windowStartsWith(const QString &text, qsizetype start, const char16_t *keyword)
 {
-    qsizetype i = 0;
-    for (; keyword[i] != 0; ++i) {
-        if (i >= window.size())
+    const qsizetype end = std::min(text.size(), start + windowLength);
+    qsizetype j = start;
+    for (qsizetype i = 0; keyword[i] != 0; ++i) {
+        if (j >= end)
             return false;
-        if (asciiUpper(window.at(i).unicode()) != asciiUpper(keyword[i]))
+        char16_t c = text.at(j).unicode();
+        if (c == u'\r' && j + 1 < end && text.at(j + 1) == u'\n') {
+            c = u' ';
+            ++j;
+        }
+        ++j;
+        if (asciiUpper(c) != asciiUpper(keyword[i]))
             return false;
     }
     return true;
@@ -96,12 +106,9 @@ QString applyTablePrefix(const QString &statement, const SqlContext &context)
     bool tableContext = false;
     qsizetype p = 0; // 0-based; the last character is never examined
     while (p < text.size() - 1) {
-        QString window = text.mid(p, windowLength);
-        window.replace(lineBreak, QStringLiteral(" "));
-
         bool matched = false;
         for (const Keyword &keyword : keywords) {
-            if (windowStartsWith(window, keyword.text)) {
+            if (windowStartsWith(text, p, keyword.text)) {
                 tableContext = keyword.tableContext;
                 p += keyword.advance;
                 matched = true;

@@ -252,6 +252,9 @@ Qt::ItemFlags JobTableModel::flags(const QModelIndex &index) const
 
 void JobTableModel::setJobs(const QList<PrintJob> &jobs)
 {
+    // The service hands over the same list while the queue did not change.
+    if (m_jobs.isSharedWith(jobs))
+        return;
     QHash<int, int> newPosition;
     newPosition.reserve(jobs.size());
     for (int i = 0; i < jobs.size(); ++i) {
@@ -312,6 +315,8 @@ void JobTableModel::setJobs(const QList<PrintJob> &jobs)
     }
     if (changedFrom >= 0)
         emitChanged(changedFrom, int(m_jobs.size()) - 1);
+    // Equal row by row now: share the caller's list, so that handing it over again costs nothing.
+    m_jobs = jobs;
 }
 
 void JobTableModel::reorderRemaining(const QHash<int, int> &newPosition)

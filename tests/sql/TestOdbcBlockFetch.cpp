@@ -198,8 +198,8 @@ void TestOdbcBlockFetch::rowEqualsQtDriver()
 
 void TestOdbcBlockFetch::manyRowsAcrossFetches()
 {
-    // Several thousand rows: many fetch calls, repeated texts (shared), a NULL now and then, and a
-    // long text in the middle of a block.
+    // Several thousand rows: many fetch calls, repeated texts (shared), a NULL now and then, a
+    // date-time that comes back after a NULL row, and a long text in the middle of a block.
     QSqlQuery q(m_db);
     QVERIFY2(q.exec(QStringLiteral(
                         "INSERT INTO %1 (%2) SELECT seq, seq MOD 8, seq * 1000003, seq, seq MOD 100, seq / 7, "
@@ -207,7 +207,8 @@ void TestOdbcBlockFetch::manyRowsAcrossFetches()
                         "IF(seq MOD 11 = 0, NULL, CONCAT('Drucker ', seq MOD 3, ' ä')), "
                         "IF(seq = 1500, REPEAT('lang ', 2000), CONCAT('INV ', seq)), "
                         "'2018-12-24' + INTERVAL seq DAY, SEC_TO_TIME(seq), "
-                        "IF(seq MOD 13 = 0, NULL, '2018-12-24 08:00:00' + INTERVAL seq SECOND), NULL, NULL "
+                        "IF(seq MOD 13 = 0, NULL, '2018-12-24 08:00:00' + INTERVAL seq SECOND), "
+                        "IF(seq MOD 2 = 0, NULL, '2018-12-24 08:00:00.250' + INTERVAL (seq DIV 100) DAY), NULL "
                         "FROM seq_1_to_5000")
                         .arg(kTable, kColumns)),
              qPrintable(q.lastError().text()));
