@@ -108,31 +108,20 @@ bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
     if (!run(database, error))
         return false;
     const bool odbcSelect = database.driverName() == QLatin1String("QODBC") && m_query->isSelect();
-    if (m_rowSink && odbcSelect) {
+    if (odbcSelect && (m_rowSink || m_blockFetch)) {
         QSqlError fetchError;
-        switch (OdbcBlockFetch::readAll(*m_query, *m_rowSink, &fetchError)) {
-        case OdbcBlockFetch::Outcome::Read:
-            // The Qt query keeps the record and the statement; its rows are with the sink.
-            m_rowsTaken = true;
-            m_open = true;
-            return true;
-        case OdbcBlockFetch::Outcome::Failed:
-            if (error)
-                *error = fetchError;
-            m_query.reset();
-            return false;
-        case OdbcBlockFetch::Outcome::ReadAgain:
-            if (!run(database, error))
-                return false;
-            break;
-        case OdbcBlockFetch::Outcome::NotApplicable:
-            break;
-        }
-    } else if (m_blockFetch && odbcSelect) {
         std::unique_ptr<QSqlQuery> rows;
-        QSqlError fetchError;
-        switch (OdbcBlockFetch::readAll(*m_query, &rows, &fetchError)) {
+        const OdbcBlockFetch::Outcome outcome = m_rowSink
+                                                    ? OdbcBlockFetch::readAll(*m_query, *m_rowSink, &fetchError)
+                                                    : OdbcBlockFetch::readAll(*m_query, &rows, &fetchError);
+        switch (outcome) {
         case OdbcBlockFetch::Outcome::Read:
+            if (m_rowSink) {
+                // The Qt query keeps the record and the statement; its rows are with the sink.
+                m_rowsTaken = true;
+                m_open = true;
+                return true;
+            }
             m_query = std::move(rows);
             break;
         case OdbcBlockFetch::Outcome::Failed:

@@ -64,6 +64,9 @@ private:
     PrintJob slipJob(int id) const;
     // Prints through `printer` and returns the jobs the raw queue received.
     QStringList printRaw(JobPrinter &printer, const PrintJob &job, bool &printed, QString &note);
+    // An order slip of `kind` (4 or 5) for order `number` of department LAGER through the
+    // service's printers, as printRaw.
+    QStringList printOrderSlip(int kind, int number, bool &printed, QString &note);
     int martbildRows(const QString &condition = QStringLiteral("1=1"))
     {
         return m_fx.db().count(QStringLiteral("~MARTBILD WHERE ") + condition);
@@ -117,6 +120,18 @@ PrintJob TestReportJobPrinting::slipJob(int id) const
     job.number = id;
     job.id = 1;
     return job;
+}
+
+QStringList TestReportJobPrinting::printOrderSlip(int kind, int number, bool &printed, QString &note)
+{
+    JobPrinterRegistry registry;
+    registry.registerStandardPrinters();
+    registerReportJobPrinters(registry);
+    PrintJob job;
+    job.kind = kind;
+    job.number = number;
+    job.department = QStringLiteral("LAGER");
+    return printRaw(*registry.printer(kind), job, printed, note);
 }
 
 QStringList TestReportJobPrinting::printRaw(JobPrinter &printer, const PrintJob &job, bool &printed,
@@ -587,16 +602,9 @@ void TestReportJobPrinting::orderSlips()
     m_fx.setSetting(kind, QStringLiteral("LAGER"), Settings::copies, QStringLiteral("2"));
     m_fx.setSetting(kind, QStringLiteral("LAGER"), Settings::keepDocument, QStringLiteral("True"));
 
-    JobPrinterRegistry registry;
-    registry.registerStandardPrinters();
-    registerReportJobPrinters(registry);
-    PrintJob job;
-    job.kind = kind;
-    job.number = number;
-    job.department = QStringLiteral("LAGER");
     bool printed = false;
     QString note;
-    const QStringList jobs = printRaw(*registry.printer(kind), job, printed, note);
+    const QStringList jobs = printOrderSlip(kind, number, printed, note);
     QVERIFY2(printed, qPrintable(note));
     QCOMPARE(jobs.size(), 1);
     QCOMPARE(PrintedOutput::rawJobInfo(jobs.first()).value(QStringLiteral("copies")), QStringLiteral("2"));
@@ -612,16 +620,9 @@ void TestReportJobPrinting::orderSlipWithoutForm()
 {
     // No form set: the job is done after its lookups, nothing is printed.
     m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::printer, QStringLiteral("Gibt es nicht"));
-    JobPrinterRegistry registry;
-    registry.registerStandardPrinters();
-    registerReportJobPrinters(registry);
-    PrintJob job;
-    job.kind = 4;
-    job.number = 31;
-    job.department = QStringLiteral("LAGER");
     bool printed = false;
     QString note;
-    QVERIFY(printRaw(*registry.printer(4), job, printed, note).isEmpty());
+    QVERIFY(printOrderSlip(4, 31, printed, note).isEmpty());
     QVERIFY(printed);
     QVERIFY(note.isEmpty());
 }
@@ -666,16 +667,9 @@ void TestReportJobPrinting::orderSlipFolderFromOrderData()
     QVERIFY(m_fx.db().exec(
         QStringLiteral("UPDATE ~MAUFKO SET ADRKURZNAME='%1' WHERE AUFTRNR=5001").arg(literal)));
 
-    JobPrinterRegistry registry;
-    registry.registerStandardPrinters();
-    registerReportJobPrinters(registry);
-    PrintJob job;
-    job.kind = 4;
-    job.number = 31;
-    job.department = QStringLiteral("LAGER");
     bool printed = false;
     QString note;
-    const QStringList jobs = printRaw(*registry.printer(4), job, printed, note);
+    const QStringList jobs = printOrderSlip(4, 31, printed, note);
     QVERIFY2(printed, qPrintable(note));
     QCOMPARE(jobs.size(), 1);
     const QString pdf =
@@ -693,16 +687,9 @@ void TestReportJobPrinting::orderSlipDocumentFolderMissing()
     m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::printer, rawQueue());
     m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::form, QStringLiteral("Ladeschein.fr3"));
     m_fx.setSetting(4, QStringLiteral("LAGER"), Settings::keepDocument, QStringLiteral("True"));
-    JobPrinterRegistry registry;
-    registry.registerStandardPrinters();
-    registerReportJobPrinters(registry);
-    PrintJob job;
-    job.kind = 4;
-    job.number = 31;
-    job.department = QStringLiteral("LAGER");
     bool printed = true;
     QString note;
-    QVERIFY(printRaw(*registry.printer(4), job, printed, note).isEmpty());
+    QVERIFY(printOrderSlip(4, 31, printed, note).isEmpty());
     QVERIFY(!printed);
     QCOMPARE(note, QStringLiteral("Das Verzeichnis \"%1/Müller GmbH\" für das PDF-Dokument konnte nicht "
                                   "angelegt werden!")
