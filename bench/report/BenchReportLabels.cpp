@@ -11,9 +11,9 @@
 // Internal mode, used for the child process: bench_report_labels --render N OUT.pdf
 
 #include "platform/HeapTuning.h"
-#include "report/MemoryDataSet.h"
+#include "report/data/MemoryDataSet.h"
 #include "report/Report.h"
-#include "report/StandardDataSets.h"
+#include "report/data/StandardDataSets.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/SystemNames.h"
 #include "report/Report.h"
-#include "report/StandardDataSets.h"
+#include "report/data/StandardDataSets.h"
 #include "reportjobs/ReportQueries.h"
 #include "sql/QueryRegistry.h"
 #include "sql/SilentAbort.h"

@@ -1,11 +1,11 @@
 #include "report/Report.h"
 
-#include "report/Fr3Reader.h"
-#include "report/Fr3Writer.h"
-#include "report/PagePainter.h"
-#include "report/PdfExport.h"
-#include "report/PrinterOutput.h"
-#include "report/ReportLayout.h"
+#include "report/fr3/Fr3Reader.h"
+#include "report/fr3/Fr3Writer.h"
+#include "report/paint/PagePainter.h"
+#include "report/output/PdfExport.h"
+#include "report/output/PrinterOutput.h"
+#include "report/layout/ReportLayout.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "report/PreparedReport.h"
-#include "report/ReportLayout.h"
-#include "report/ReportResult.h"
-#include "report/ReportTemplate.h"
+#include "report/paint/PreparedReport.h"
+#include "report/layout/ReportLayout.h"
+#include "report/model/ReportResult.h"
+#include "report/model/ReportTemplate.h"
 
 #include <QDateTime>
 #include <QHash>

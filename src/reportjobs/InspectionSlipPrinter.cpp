@@ -7,7 +7,7 @@
 #include "jobs/PrintJob.h"
 #include "platform/Clock.h"
 #include "platform/EnsureFolder.h"
-#include "report/StandardDataSets.h"
+#include "report/data/StandardDataSets.h"
 #include "reportjobs/DocumentLink.h"
 #include "reportjobs/FolderPlaceholders.h"
 #include "reportjobs/FormFolders.h"

@@ -5,7 +5,7 @@
 #include "jobs/JobContext.h"
 #include "jobs/PrintJob.h"
 #include "platform/Clock.h"
-#include "report/StandardDataSets.h"
+#include "report/data/StandardDataSets.h"
 #include "reportjobs/FormFolders.h"
 #include "reportjobs/JobFormSettings.h"
 #include "reportjobs/QueryReset.h"

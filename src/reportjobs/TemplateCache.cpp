@@ -1,8 +1,8 @@
 #include "reportjobs/TemplateCache.h"
 
-#include "report/Fr3Reader.h"
+#include "report/fr3/Fr3Reader.h"
 #include "report/Report.h"
-#include "report/ReportTemplate.h"
+#include "report/model/ReportTemplate.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/ReportResult.h"
+#include "report/model/ReportResult.h"
 
 #include <QString>
 

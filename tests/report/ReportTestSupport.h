@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/MemoryDataSet.h"
-#include "report/ReportTemplate.h"
+#include "report/data/MemoryDataSet.h"
+#include "report/model/ReportTemplate.h"
 
 #include <QImage>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ReportTestSupport.h"
 
-#include "report/Fr3Reader.h"
-#include "report/Fr3Writer.h"
-#include "report/PictureData.h"
+#include "report/fr3/Fr3Reader.h"
+#include "report/fr3/Fr3Writer.h"
+#include "report/model/PictureData.h"
 #include "report/Report.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "ReportTestSupport.h"
 
-#include "report/GlyphIndexCache.h"
-#include "report/MemoryDataSet.h"
+#include "report/output/GlyphIndexCache.h"
+#include "report/data/MemoryDataSet.h"
 #include "report/Report.h"
-#include "report/StandardDataSets.h"
+#include "report/data/StandardDataSets.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

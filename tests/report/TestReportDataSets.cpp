@@ -1,6 +1,6 @@
-#include "report/MemoryDataSet.h"
-#include "report/SqlQueryDataSet.h"
-#include "report/StandardDataSets.h"
+#include "report/data/MemoryDataSet.h"
+#include "report/data/SqlQueryDataSet.h"
+#include "report/data/StandardDataSets.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

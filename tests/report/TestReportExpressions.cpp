@@ -1,8 +1,8 @@
-#include "report/ExpressionScope.h"
-#include "report/MemoText.h"
-#include "report/MemoryDataSet.h"
-#include "report/ReportExpression.h"
-#include "report/ValueFormatter.h"
+#include "report/expression/ExpressionScope.h"
+#include "report/expression/MemoText.h"
+#include "report/data/MemoryDataSet.h"
+#include "report/expression/ReportExpression.h"
+#include "report/expression/ValueFormatter.h"
 
 #include <QtTest/QtTest>
 

@@ -1,6 +1,6 @@
-#include "report/MemoryDataSet.h"
+#include "report/data/MemoryDataSet.h"
 #include "report/Report.h"
-#include "report/ReportUnits.h"
+#include "report/model/ReportUnits.h"
 
 #include <QtTest/QtTest>
 

@@ -1,11 +1,11 @@
 #include "ReportTestSupport.h"
 
-#include "report/BarcodeEncoder.h"
-#include "report/MemoryDataSet.h"
+#include "report/barcode/BarcodeEncoder.h"
+#include "report/data/MemoryDataSet.h"
 #include "report/Report.h"
-#include "report/ReportUnits.h"
-#include "report/StandardDataSets.h"
-#include "report/TextLayout.h"
+#include "report/model/ReportUnits.h"
+#include "report/data/StandardDataSets.h"
+#include "report/paint/TextLayout.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,13 +1,13 @@
 #include "ReportTestSupport.h"
 #include "TestEnv.h"
 
-#include "report/MemoryDataSet.h"
-#include "report/PrinterOutput.h"
+#include "report/data/MemoryDataSet.h"
+#include "report/output/PrinterOutput.h"
 #include "report/Report.h"
-#include "report/StandardDataSets.h"
+#include "report/data/StandardDataSets.h"
 
 #ifdef SPOOLEX_CUPS_PRINTING
-#include "report/CupsPrintSystem.h"
+#include "report/output/CupsPrintSystem.h"
 #endif
 
 #include <QDeadlineTimer>

@@ -1,9 +1,0 @@
-#include "report/RawElement.h"
-
-QString RawElement::attribute(const QString &name) const
-{
-    for (const auto &a : attributes)
-        if (a.first == name)
-            return a.second;
-    return {};
-}

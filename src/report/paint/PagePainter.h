@@ -1,0 +1,24 @@
+#pragma once
+
+#include "report/barcode/BarcodeGraphic.h"
+#include "report/paint/PreparedPage.h"
+
+#include <QImage>
+
+class QPainter;
+
+// Second render phase: paints one finished page on any QPainter — printer, PDF writer or preview
+// image — so all three show the same. The painter's origin must be the paper's top-left corner;
+// the scale from template pixels (1/96 inch) to the device is taken from the device's resolution.
+class PagePainter
+{
+public:
+    static void paint(QPainter &painter, const PreparedPage &page);
+    // Paints with an explicit scale: device units per template pixel.
+    static void paint(QPainter &painter, const PreparedPage &page, double scale);
+    // A preview of the page at `dpi` dots per inch on white.
+    static QImage image(const PreparedPage &page, double dpi);
+    // Where and how a barcode item is drawn, in template pixels: its box, rotation, colour and
+    // module size (the item's, else the template's module width or 2-D pixel size and zoom).
+    static BarcodeGraphic::Placement barcodePlacement(const PreparedItem &item);
+};
