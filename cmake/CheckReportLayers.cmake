@@ -1,7 +1,7 @@
 # cmake -DREPORT_DIR=<src/report> -P CheckReportLayers.cmake
 # Fails when a file of one engine layer includes a header of a later layer (or the facade), so the
 # dependencies keep running one way. The order is the one documented in src/report/CMakeLists.txt.
-set(layers model fr3 expression data barcode paint layout output)
+set(layers model fr3 expression data barcode paint layout output edit)
 set(violations "")
 list(LENGTH layers layerCount)
 foreach(index RANGE 0 ${layerCount})
