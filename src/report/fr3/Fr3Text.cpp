@@ -22,7 +22,12 @@ QString Fr3Text::fromNumber(double value, QChar decimalSeparator)
 {
     if (value == 0.0)
         return QStringLiteral("0");
-    QString t = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    // 15 significant digits, like the files written by the Windows designer: what was read comes
+    // back unchanged, and positions computed from millimetres do not end in binary noise
+    // (3,77952755905512 rather than 3,7795275590551185).
+    QString t = QString::number(value, 'g', 15);
+    if (t.contains(QLatin1Char('e')))
+        t = QString::number(value, 'f', QLocale::FloatingPointShortest);
     if (decimalSeparator != QLatin1Char('.'))
         t.replace(QLatin1Char('.'), decimalSeparator);
     return t;
