@@ -77,6 +77,15 @@ bool BarcodeEncoder::isKnownType(const QString &type)
     return find(type) != nullptr;
 }
 
+QStringList BarcodeEncoder::knownTypes(bool twoDimensional)
+{
+    QStringList names;
+    for (const auto &s : symbologies())
+        if (s.twoD == twoDimensional)
+            names << QLatin1String(s.name);
+    return names;
+}
+
 bool BarcodeEncoder::isTwoDimensional(const QString &type)
 {
     const Symbology *s = find(type);

@@ -3,6 +3,7 @@
 #include "report/barcode/BarcodeGraphic.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,6 +30,8 @@ public:
     };
 
     static bool isKnownType(const QString &type);
+    // The symbology names of 1-D or of 2-D codes, in the order a type chooser shows them.
+    static QStringList knownTypes(bool twoDimensional);
     static bool isTwoDimensional(const QString &type);
     static Result encode(const QString &type, const QString &data, const Options &options);
 };
