@@ -283,6 +283,14 @@ void DesignerWindow::buildActions()
     m_snap->setChecked(m_canvas->snapToGrid());
     connect(m_snap, &QAction::toggled, m_canvas, &DesignCanvas::setSnapToGrid);
 
+    QAction *help = action("actHelp", QStringLiteral("&Hilfe"), designerIcon(QStringLiteral("help-contents")),
+                           QKeySequence::HelpContents);
+    help->setEnabled(bool(m_session.openHelp));
+    connect(help, &QAction::triggered, this, [this] {
+        if (m_session.openHelp)
+            m_session.openHelp();
+    });
+
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Datei"));
     file->addActions({save, saveAs});
     file->addSeparator();
@@ -305,6 +313,7 @@ void DesignerWindow::buildActions()
     view->addActions({zoomFit, zoomActual, zoomIn, zoomOut});
     view->addSeparator();
     view->addAction(m_snap);
+    menuBar()->addMenu(QStringLiteral("&Hilfe"))->addAction(help);
 
     QToolBar *main = addToolBar(QStringLiteral("Datei und Bearbeiten"));
     main->setObjectName(QStringLiteral("toolBarMain"));

@@ -26,6 +26,8 @@ struct DesignerSession
     std::function<QStringList()> printerSource;
     QString defaultPrinter;
     ReportProtocolSink protocol;
+    // Opens the designer's help page (F1); without it the designer offers no help.
+    std::function<void()> openHelp;
 };
 
 // Opens the designer as a modal window on `session` and returns when the operator closes it.
