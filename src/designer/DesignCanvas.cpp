@@ -85,6 +85,25 @@ Qt::CursorShape handleCursor(int handle)
     }
 }
 
+// `r` (normalised) turned the way `like` runs: lines drawn backwards keep their direction.
+QRectF orientedLike(const QRectF &r, const QRectF &like)
+{
+    QRectF result = r;
+    if (like.width() < 0)
+        result = QRectF(result.right(), result.top(), -result.width(), result.height());
+    if (like.height() < 0)
+        result = QRectF(result.left(), result.bottom(), result.width(), -result.height());
+    return result;
+}
+
+// A size changed by `delta` in its own direction (sizes of backwards lines are negative), never
+// past nothing.
+double resized(double size, double delta)
+{
+    const double magnitude = std::max(0.0, std::abs(size) + delta);
+    return size < 0 ? -magnitude : magnitude;
+}
+
 double snapToMm(double value)
 {
     return std::round(value / mm) * mm;
@@ -177,7 +196,8 @@ struct DesignCanvas::Private
     bool selectOnlyOnRelease = false;
     QList<QLineF> guides; // scene coordinates
     int gesture = 0;
-    int nudgeKeyGesture = -1;
+    // zoomToFit() asked for before the viewport had its size: done on the next resize.
+    bool fitPending = false;
 
     Private(DesignCanvas *canvas, TemplateDocument &doc) : q(canvas), document(doc) {}
 
@@ -530,7 +550,7 @@ struct DesignCanvas::Private
             dragRef = handle->first;
             dragHandle = handle->second;
             dragStartRect = objectItems.value(dragRef)->sceneGeometry();
-            resizeGeometry = document.object(dragRef)->geometry.normalized();
+            resizeGeometry = document.object(dragRef)->geometry;
             return;
         }
         if (const int band = bandEdgeAt(scenePoint); band >= 0) {
@@ -608,9 +628,10 @@ struct DesignCanvas::Private
                 r.setBottom(
                     std::max(snappedEdge(dragStartRect.bottom() + raw.y(), Qt::Horizontal, origin.y(), free),
                              r.top()));
-            resizeGeometry = r.translated(-origin);
-            if (CanvasObjectItem *item = objectItems.value(dragRef))
+            if (CanvasObjectItem *item = objectItems.value(dragRef)) {
+                resizeGeometry = orientedLike(r.translated(-origin), item->object().geometry);
                 item->setPreviewGeometry(resizeGeometry);
+            }
             break;
         }
         case Drag::BandHeight: {
@@ -767,8 +788,8 @@ struct DesignCanvas::Private
             QList<ReportObject> after;
             for (const ObjectRef &ref : refs) {
                 ReportObject o = *document.object(ref);
-                o.geometry.setWidth(std::max(0.0, o.geometry.width() + d.x()));
-                o.geometry.setHeight(std::max(0.0, o.geometry.height() + d.y()));
+                o.geometry.setWidth(resized(o.geometry.width(), d.x()));
+                o.geometry.setHeight(resized(o.geometry.height(), d.y()));
                 after.append(o);
             }
             document.changeObjects(refs, after, QStringLiteral("Größe ändern"), nudgeKey(true));
@@ -867,6 +888,7 @@ void DesignCanvas::zoomToFit()
 {
     if (!d->pageItem)
         return;
+    d->fitPending = !isVisible();
     // The whole scene (the paper and the border around it) fits, so that no scroll bar appears
     // and takes room; a little slack keeps rounding from bringing one back.
     const QRectF area = sceneRect();
@@ -1040,6 +1062,8 @@ void DesignCanvas::resizeEvent(QResizeEvent *event)
     const QRect area = viewport()->geometry();
     d->horizontalRuler->setGeometry(area.left(), area.top() - rulerSize, area.width(), rulerSize);
     d->verticalRuler->setGeometry(area.left() - rulerSize, area.top(), rulerSize, area.height());
+    if (d->fitPending && isVisible())
+        zoomToFit();
 }
 
 void DesignCanvas::scrollContentsBy(int dx, int dy)

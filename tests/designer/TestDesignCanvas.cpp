@@ -125,8 +125,10 @@ private slots:
     void nudgesOfAnotherSelectionAreAnotherStep();
     void resizeHandleMovesOnlyItsEdges_data();
     void resizeHandleMovesOnlyItsEdges();
+    void backwardsLineKeepsDirection();
     void dragSnapsToMillimetreGrid_data();
     void dragSnapsToMillimetreGrid();
+    void dragAlignsWithOtherObjects();
     void dragMovesWholeSelection();
     void clicksSelectAndToggle();
     void rubberBandSelectsObjectsInside();
@@ -248,6 +250,32 @@ void TestDesignCanvas::resizeHandleMovesOnlyItsEdges()
     QCOMPARE(c.canvas.objectPageRect(memoA).size(), after.size());
 }
 
+void TestDesignCanvas::backwardsLineKeepsDirection()
+{
+    // A diagonal line stored from its bottom-right to its top-left end (negative size).
+    Canvas c;
+    ReportObject line;
+    line.kind = ReportObject::Kind::Line;
+    line.diagonal = true;
+    line.name = QStringLiteral("Line1");
+    line.geometry = QRectF(mmToPixels(120), mmToPixels(30), -mmToPixels(20), -mmToPixels(10));
+    const ObjectRef ref = c.document.insertObjects({0, 1}, {line}, QStringLiteral("setup")).first();
+    c.canvas.setSelection({ref});
+    QTest::keyClick(&c.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(near(c.geometry(ref).width(), -mmToPixels(21)));
+    QCOMPARE(c.geometry(ref).height(), line.geometry.height());
+
+    // Dragging the handle at its lower end (the start point) moves that end only.
+    const QRectF before = c.geometry(ref);
+    const QRectF shown = c.canvas.objectPageRect(ref);
+    c.drag(shown.bottomRight(), shown.bottomRight() + QPointF(mmToPixels(4), mmToPixels(3)));
+    const QRectF after = c.geometry(ref);
+    QVERIFY(after.width() < 0 && after.height() < 0);
+    QVERIFY(near(after.right(), before.right()) && near(after.bottom(), before.bottom()));
+    QVERIFY(near(after.left(), before.left() + mmToPixels(4)));
+    QVERIFY(near(after.top(), before.top() + mmToPixels(3)));
+}
+
 void TestDesignCanvas::dragSnapsToMillimetreGrid_data()
 {
     QTest::addColumn<bool>("alt");
@@ -289,6 +317,21 @@ void TestDesignCanvas::dragSnapsToMillimetreGrid()
         QVERIFY(near(after.y(), offGrid.geometry.y() + rawDelta.y(), 1e-6));
     }
     QCOMPARE(c.document.undoStack()->count(), 1);
+}
+
+void TestDesignCanvas::dragAlignsWithOtherObjects()
+{
+    Canvas c;
+    // A's left edge comes to rest 0.8 mm left of B's: the guide wins over the grid.
+    const QPointF from = c.centre(memoA);
+    c.drag(from, from + QPointF(mmToPixels(49.2), 0));
+    QVERIFY2(near(c.geometry(memoA).left(), c.geometry(memoB).left()),
+             qPrintable(QString::number(ReportUnits::pixelsToMm(c.geometry(memoA).left()))));
+    // Its right edge close to C's centre line snaps there as well.
+    const QRectF cc = c.geometry(memoC);
+    const QRectF a = c.geometry(memoA);
+    c.drag(c.centre(memoA), c.centre(memoA) + QPointF(cc.center().x() - a.right() - 3, 0));
+    QVERIFY(near(c.geometry(memoA).right(), cc.center().x()));
 }
 
 void TestDesignCanvas::dragMovesWholeSelection()
