@@ -15,7 +15,9 @@ class TemplateDocument;
 // document's commands, so it can be undone.
 //
 // Keys on the canvas: arrows move the selection by 0.1 mm (Shift: 1 mm); Ctrl+arrows resize it
-// the same way; Delete removes it; Ctrl+wheel zooms. Dragging snaps to the millimetre grid (and
+// the same way (consecutive steps are one undo step); Delete removes it; Escape cancels an
+// insertion or a drag, else clears the selection; Ctrl+wheel zooms around the cursor. A band's
+// height is dragged at its bottom edge. Dragging snaps to the millimetre grid (and
 // to other objects' edges, shown as guides) unless Alt is held.
 class DesignCanvas : public QGraphicsView
 {
@@ -52,12 +54,19 @@ public:
     QPointF pagePointFromViewport(const QPoint &viewportPoint) const;
     QPoint viewportPointFromPage(const QPointF &pagePoint) const;
 
+    // Where the canvas draws the object, in page coordinates (template pixels from the printable
+    // area's top-left corner); a null rect when it shows no item for it (another page, no such
+    // object).
+    QRectF objectPageRect(const ObjectRef &ref) const;
+    // Number of object items shown for the current page.
+    int objectItemCount() const;
+
 signals:
     void selectionChanged();
     void zoomChanged(double zoom);
     // The mouse is over this page point (template pixels), for the status bar.
     void cursorMoved(const QPointF &pagePoint);
-    // An armed insertion was placed.
+    // An armed insertion was placed, or a text dropped on the page became a memo.
     void objectInserted(const ObjectRef &ref);
 
 protected:
@@ -69,6 +78,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void leaveEvent(QEvent *event) override;
+    // Text dropped on the page (a field dragged from the field tree) becomes a memo there.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct Private;

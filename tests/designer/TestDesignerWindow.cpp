@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,6 +36,8 @@ private slots:
     void fieldTreeShowsSampleValues();
     void previewFollowsEdits();
     void copyPasteKeepsNamesUnique();
+    void everyTemplateSavesBackWhole_data();
+    void everyTemplateSavesBackWhole();
 
 private:
     DesignerSession session(const QString &templatePath);
@@ -262,6 +265,39 @@ void TestDesignerWindow::copyPasteKeepsNamesUnique()
     const QRectF original = doc.object({0, 0, 2})->geometry;
     const QRectF second = doc.object(window.canvas()->selection().first())->geometry;
     QVERIFY(qAbs(second.left() - original.left() - mmToPixels(4)) < 1e-6);
+}
+
+void TestDesignerWindow::everyTemplateSavesBackWhole_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *folder : {"/tests/report/fixtures", "/templates"}) {
+        QDirIterator it(QStringLiteral(SPOOLEX_SOURCE_DIR) + QLatin1String(folder), {QStringLiteral("*.fr3")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+        }
+    }
+}
+
+void TestDesignerWindow::everyTemplateSavesBackWhole()
+{
+    // Opened in the designer and saved under a new name, a template keeps everything it had:
+    // what the engine interprets and the attributes and elements it keeps unread.
+    QFETCH(QString, file);
+    ReportTemplate original;
+    QVERIFY(Fr3Reader().readFile(file, original));
+    DesignerWindow window(session(file));
+    QVERIFY(window.loadError().isEmpty());
+    QVERIFY(window.document().reportTemplate() == original);
+    const QString copy = m_dir->filePath(QStringLiteral("Kopie.fr3"));
+    QVERIFY(window.document().saveAs(copy));
+    ReportTemplate reread;
+    QVERIFY(Fr3Reader().readFile(copy, reread));
+    QVERIFY(reread == original);
+    QFile saved(copy);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), Fr3Writer().write(original));
 }
 
 QTEST_MAIN(TestDesignerWindow)

@@ -1,11 +1,11 @@
 #include "report/layout/ReportLayout.h"
 
 #include "report/layout/BandStructure.h"
+#include "report/layout/ObjectItem.h"
 #include "report/barcode/BarcodeEncoder.h"
 #include "report/expression/ExpressionScope.h"
 #include "report/paint/FontWidths.h"
 #include "report/expression/MemoText.h"
-#include "report/paint/PagePainter.h"
 #include "report/model/PictureData.h"
 #include "report/data/ReportDataSet.h"
 #include "report/model/ReportUnits.h"
@@ -13,7 +13,6 @@
 #include "report/expression/ValueFormatter.h"
 
 #include <QDeadlineTimer>
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -719,12 +718,7 @@ private:
         const QString value = barcodeValue(object, band);
         if (value.isEmpty())
             return false;
-        BarcodeEncoder::Options options;
-        options.showText = object.showText;
-        options.checksum = object.calcChecksum;
-        options.errorLevel = object.errorLevel;
-        options.quietZone = object.quietZone;
-        options.encoding = object.encoding;
+        const BarcodeEncoder::Options options = ObjectItem::barcodeOptions(object);
         const QString key = object.barType + QChar(0) + value + QChar(0) + QString::number(options.showText) +
                             QString::number(options.checksum) + options.errorLevel +
                             QString::number(options.quietZone) + options.encoding;
@@ -741,32 +735,7 @@ private:
         }
         item.barcode = *it;
         item.text = value;
-        return fitBarcode(object, item);
-    }
-
-    // A code never leaves its box: one larger than its box at the template's module size is
-    // drawn with smaller modules; one that would need modules below the readable minimum stops
-    // the report.
-    bool fitBarcode(const ReportObject &object, PreparedItem &item)
-    {
-        const BarcodeGraphic &graphic = *item.barcode;
-        const BarcodeGraphic::Placement placement = PagePainter::barcodePlacement(item);
-        const double module = graphic.fittedModuleWidth(placement);
-        const double minimumMm =
-            graphic.twoDimensional ? BarcodeGraphic::minimumModuleMm2D : BarcodeGraphic::minimumModuleMm1D;
-        if (module < ReportUnits::mmToPixels(minimumMm)) {
-            const QLocale german(QLocale::German, QLocale::Germany);
-            m_error =
-                QStringLiteral("Barcode \"%1\": Der Code für \"%2\" passt nicht in sein Feld von %3 × %4 mm; "
-                               "seine Module wären kleiner als %5 mm.")
-                    .arg(object.name, item.text.left(60),
-                         german.toString(ReportUnits::pixelsToMm(item.rect.width()), 'f', 1),
-                         german.toString(ReportUnits::pixelsToMm(item.rect.height()), 'f', 1),
-                         german.toString(minimumMm, 'f', 2));
-            return false;
-        }
-        item.moduleWidth = module;
-        return true;
+        return ObjectItem::fitBarcode(object, item, &m_error);
     }
 
     QImage pictureFor(const ReportObject &object, const ReportBand *band)

@@ -138,6 +138,22 @@ void drawLine(QPainter &painter, const PreparedItem &item)
         painter.drawLine(r.topLeft(), QPointF(r.left(), r.bottom()));
 }
 
+void drawPlaceholder(QPainter &painter, const PreparedItem &item)
+{
+    const QRectF r = item.rect.normalized();
+    painter.save();
+    painter.setPen(QPen(QColor(200, 40, 40), 0.75, Qt::DashLine));
+    painter.setBrush(QBrush(QColor(200, 40, 40, 90), Qt::BDiagPattern));
+    painter.drawRect(r);
+    painter.setClipRect(r, Qt::IntersectClip);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(9);
+    painter.setFont(font);
+    painter.setPen(QColor(150, 20, 20));
+    painter.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, item.text);
+    painter.restore();
+}
+
 } // namespace
 
 BarcodeGraphic::Placement PagePainter::barcodePlacement(const PreparedItem &item)
@@ -180,36 +196,48 @@ void PagePainter::paint(QPainter &painter, const PreparedPage &page, double scal
         QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
     if ((painter.renderHints() & hints) != hints)
         painter.setRenderHints(hints, true);
-    for (const PreparedItem &item : page.items) {
-        switch (item.type) {
-        case PreparedItem::Type::Box:
-            fill(painter, item.rect, item.fill);
-            drawFrame(painter, item.rect, item.frame);
-            break;
-        case PreparedItem::Type::Text:
-            fill(painter, item.rect, item.object->fillColor);
-            TextLayout::draw(painter, *item.object, item.qfont, item.font->color.toQColor(), item.rect,
-                             item.text, item.clip);
-            drawFrame(painter, item.rect, item.object->frame);
-            break;
-        case PreparedItem::Type::Barcode:
-            fill(painter, item.rect, item.object->fillColor);
-            if (item.barcode)
-                item.barcode->paint(painter, barcodePlacement(item));
-            drawFrame(painter, item.rect, item.object->frame);
-            break;
-        case PreparedItem::Type::Picture:
-            fill(painter, item.rect, item.object->fillColor);
-            drawPicture(painter, item);
-            drawFrame(painter, item.rect, item.object->frame);
-            break;
-        case PreparedItem::Type::Line:
-            drawLine(painter, item);
-            break;
-        case PreparedItem::Type::Shape:
-            drawShape(painter, item);
-            break;
-        }
+    paintItems(painter, page.items);
+}
+
+void PagePainter::paintItems(QPainter &painter, const QList<PreparedItem> &items)
+{
+    for (const PreparedItem &item : items)
+        paintItem(painter, item);
+}
+
+void PagePainter::paintItem(QPainter &painter, const PreparedItem &item)
+{
+    switch (item.type) {
+    case PreparedItem::Type::Box:
+        fill(painter, item.rect, item.fill);
+        drawFrame(painter, item.rect, item.frame);
+        break;
+    case PreparedItem::Type::Text:
+        fill(painter, item.rect, item.object->fillColor);
+        TextLayout::draw(painter, *item.object, item.qfont, item.font->color.toQColor(), item.rect, item.text,
+                         item.clip);
+        drawFrame(painter, item.rect, item.object->frame);
+        break;
+    case PreparedItem::Type::Barcode:
+        fill(painter, item.rect, item.object->fillColor);
+        if (item.barcode)
+            item.barcode->paint(painter, barcodePlacement(item));
+        drawFrame(painter, item.rect, item.object->frame);
+        break;
+    case PreparedItem::Type::Picture:
+        fill(painter, item.rect, item.object->fillColor);
+        drawPicture(painter, item);
+        drawFrame(painter, item.rect, item.object->frame);
+        break;
+    case PreparedItem::Type::Line:
+        drawLine(painter, item);
+        break;
+    case PreparedItem::Type::Shape:
+        drawShape(painter, item);
+        break;
+    case PreparedItem::Type::Placeholder:
+        drawPlaceholder(painter, item);
+        break;
     }
 }
 

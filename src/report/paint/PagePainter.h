@@ -16,6 +16,10 @@ public:
     static void paint(QPainter &painter, const PreparedPage &page);
     // Paints with an explicit scale: device units per template pixel.
     static void paint(QPainter &painter, const PreparedPage &page, double scale);
+    // Paints items in the painter's current coordinates, which must be template pixels (the
+    // designer's canvas paints one object at a time this way). Leaves the world transform as it is.
+    static void paintItems(QPainter &painter, const QList<PreparedItem> &items);
+    static void paintItem(QPainter &painter, const PreparedItem &item);
     // A preview of the page at `dpi` dots per inch on white.
     static QImage image(const PreparedPage &page, double dpi);
     // Where and how a barcode item is drawn, in template pixels: its box, rotation, colour and

@@ -27,7 +27,11 @@ public:
         Barcode,
         Picture,
         Line,
-        Shape
+        Shape,
+        // Only on the design surface, never on a prepared page: an object that cannot be drawn
+        // as it would print (its code cannot be encoded, the engine does not know the element),
+        // shown as a hatched box with `text` saying why.
+        Placeholder
     };
 
     Type type = Type::Box;
