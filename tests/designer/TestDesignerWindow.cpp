@@ -124,12 +124,13 @@ void TestDesignerWindow::editSaveAndReload()
     expectedMemo.font.style &= ~ReportFont::Bold;
     QCOMPARE(doc.object(memo)->font.style, expectedMemo.font.style);
 
-    // Resize the barcode by its bottom-right handle, 5 mm to the left (snapped to whole mm).
+    // Resize the barcode by its right-hand handle, 5 mm to the left (snapped to whole mm).
     canvas->setSelection({barcode});
     const ReportBand &band = doc.reportTemplate().pages[0].bands[0];
     const QRectF onPage = doc.object(barcode)->geometry.translated(band.left, band.top);
-    const QPoint from = canvas->viewportPointFromPage(onPage.bottomRight());
-    const QPoint to = canvas->viewportPointFromPage(onPage.bottomRight() - QPointF(mmToPixels(5), 0));
+    const QPointF rightHandle(onPage.right(), onPage.center().y());
+    const QPoint from = canvas->viewportPointFromPage(rightHandle);
+    const QPoint to = canvas->viewportPointFromPage(rightHandle - QPointF(mmToPixels(5), 0));
     QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, from);
     QTest::mouseMove(canvas->viewport(), (from + to) / 2);
     QTest::mouseMove(canvas->viewport(), to);
@@ -178,7 +179,8 @@ void TestDesignerWindow::editSaveAndReload()
     QCOMPARE(QString::fromUtf8(saved.readAll()), QString::fromUtf8(Fr3Writer().write(expected)));
     ReportTemplate reloaded;
     QVERIFY(Fr3Reader().readFile(m_label, reloaded));
-    QVERIFY(reloaded == expected);
+    // Positions are written with 15 significant digits: compare as written.
+    QCOMPARE(Fr3Writer().write(reloaded), Fr3Writer().write(expected));
     window.close();
 }
 
