@@ -3,6 +3,7 @@
 #include "jobs/JobKind.h"
 #include "reportjobs/DesignerSampleData.h"
 #include "reportjobs/FormFolders.h"
+#include "reportjobs/TemplateCache.h"
 #include "service/Service.h"
 #include "sql/SqlGateway.h"
 
@@ -78,6 +79,9 @@ bool DesignerLauncher::open(const Request &request)
     };
 
     const QString saved = m_opener ? m_opener(request.parent, session) : QString();
+    // Jobs know a template by its file's size and modification time; a save of the same size
+    // within the time stamp's resolution (seconds on some network shares) would go unnoticed.
+    TemplateCache::clear();
     if (request.kind == JobKind::InspectionSlip)
         m_lastInspectionSlipTemplate = saved.isEmpty() ? session.templatePath : saved;
     return true;

@@ -1,11 +1,13 @@
 #include "jobs/ServiceFixture.h"
 
 #include "../reportjobs/PrintingFixture.h"
+#include "report/Report.h"
 #include "report/data/ReportDataSet.h"
 #include "report/fr3/Fr3Reader.h"
 #include "report/model/ReportTemplate.h"
 #include "reportjobs/FormFolders.h"
 #include "reportjobs/ReportJobPrinters.h"
+#include "reportjobs/TemplateCache.h"
 #include "sql/SqlGateway.h"
 #include "ui/FormSettingsPage.h"
 
@@ -69,6 +71,7 @@ private slots:
     void savedTemplateIsListedAfterwards();
     void failingSampleStatementOpensNothing();
     void jobPrintsSavedTemplateWhileDesignerIsOpen();
+    void saveOfSameSizeAndTimeReachesJobs();
 
 private:
     bool open(const QByteArray &ini = {});
@@ -373,6 +376,37 @@ void TestDesignerLaunch::jobPrintsSavedTemplateWhileDesignerIsOpen()
     QVERIFY2(text.contains(QStringLiteral("Gruppe Licht / Scheinwerfer")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("ENTWURF")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("INV-2")), qPrintable(text));
+}
+
+void TestDesignerLaunch::saveOfSameSizeAndTimeReachesJobs()
+{
+    OPEN({});
+    const QString path = folder(7) + QStringLiteral("/Etikett.fr3");
+    QVERIFY(QFile::copy(fixture("Etikett.fr3"), path));
+    // A job has printed the template: it is kept in memory.
+    Report printed;
+    QVERIFY(TemplateCache::load(printed, path, {}));
+    formList(7)->setEditText(QStringLiteral("Etikett.fr3"));
+    // The designer saves a change of the same length, and the file keeps its time stamp (as on a
+    // share that counts in whole seconds).
+    m_whileOpen = [](const DesignerSession &session) {
+        QFile file(session.templatePath);
+        const QDateTime modified = QFileInfo(file).lastModified();
+        file.open(QIODevice::ReadWrite);
+        const QByteArray changed = file.readAll().replace("Text=\"Gruppe ", "Text=\"GRUPPE ");
+        file.seek(0);
+        file.write(changed);
+        file.flush();
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+        file.close();
+        return session.templatePath;
+    };
+    clickDesigner(7);
+    QCOMPARE(m_opened.size(), 1);
+    Report next;
+    QVERIFY(TemplateCache::load(next, path, {}));
+    const ReportObject &memo = next.reportTemplate().pages.first().bands.first().objects.first();
+    QVERIFY2(memo.text.startsWith(QStringLiteral("GRUPPE ")), qPrintable(memo.text));
 }
 
 QTEST_MAIN(TestDesignerLaunch)
