@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the window for the README: starts spoolex on the demo SQLite database under a
 # virtual screen (Xvfb) with a tray host (trayer) and writes PNGs of the three pages, the error
-# panel and the tray menu to docs/screenshots/. Pages are switched through the accessibility bus,
+# panel, the template designer with the demo's label template and the tray menu to docs/screenshots/. Pages are switched through the accessibility bus,
 # the tray menu is opened with a right click on the tray icon.
 #
 # Usage: scripts/screenshot.sh      (builds and prepares the demo like scripts/demo.sh)
@@ -68,7 +68,8 @@ export SPOOLEX_WINDOWS_DIR=$WORK
 sleep 1
 
 "$APP" "/K=$WORK/SHOT" >"$WORK/spoolex.log" 2>&1 &
-PIDS+=($!)
+SPOOLEX_PID=$!
+PIDS+=($SPOOLEX_PID)
 sleep 3
 WINDOW=$(xdotool search --name '^Druckservice für FastReport$' | head -n 1)
 [ -n "$WINDOW" ] || { echo "screenshot: the window did not appear"; cat "$WORK/spoolex.log"; exit 1; }
@@ -83,6 +84,39 @@ shot fehlerhinweis.png
 /usr/bin/python3 scripts/atspi-press.py "Fehlerhinweis schließen"
 /usr/bin/python3 scripts/atspi-press.py "Formular-Einstellungen"
 shot formular-einstellungen.png
+# The designer on the barcode-label template of the selected department (LAGER), with the demo's
+# article of the smallest inventory number; it is a window of its own, found as the program's
+# visible window other than the main one.
+/usr/bin/python3 scripts/atspi-press.py "Etikett (Barcode): Designer..."
+DESIGNER=""
+for _ in $(seq 50); do
+    for w in $(xdotool search --onlyvisible --pid "$SPOOLEX_PID" 2>/dev/null); do
+        [ "$w" != "$WINDOW" ] || continue
+        eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/W_/')"
+        # Tool tips and menus are small; the designer fills much of the screen.
+        if [ "$W_WIDTH" -ge 600 ] && [ "$W_HEIGHT" -ge 400 ]; then DESIGNER=$w; break 2; fi
+    done
+    sleep 0.2
+done
+if [ -n "$DESIGNER" ]; then
+    xdotool windowmove "$DESIGNER" 20 20
+    sleep 1.5
+    import -window "$DESIGNER" "$OUT/designer-etikett.png"
+    echo "screenshot: $OUT/designer-etikett.png"
+    # Closed unchanged: nothing to save, no question.
+    xdotool key --window "$DESIGNER" Escape 2>/dev/null || true
+    for _ in $(seq 25); do
+        xdotool search --onlyvisible --pid "$SPOOLEX_PID" 2>/dev/null | grep -qx "$DESIGNER" || break
+        sleep 0.2
+    done
+else
+    echo "screenshot: the designer did not open (see $WORK/spoolex.log)" >&2
+    # A box in its place (a build without the designer) would block the next pages.
+    for w in $(xdotool search --onlyvisible --pid "$SPOOLEX_PID" 2>/dev/null); do
+        [ "$w" = "$WINDOW" ] || xdotool key --window "$w" Escape 2>/dev/null || true
+    done
+    sleep 0.5
+fi
 /usr/bin/python3 scripts/atspi-press.py "Allgemeine Einstellungen"
 shot allgemeine-einstellungen.png
 /usr/bin/python3 scripts/atspi-press.py "Übersicht"

@@ -69,6 +69,17 @@ QStringList inspectionSlip(int id)
     };
 }
 
+QStringList smallestInventoryNumber()
+{
+    return {QStringLiteral("select min(INVENTARNR) as I from ~MARTEINZ")};
+}
+
+QStringList highestInspectionSlipId()
+{
+    // No blank between the function name and its bracket: MariaDB then takes "max" for a column.
+    return {QStringLiteral("select max(ID) as ID from ~PRUEFZETTEL")};
+}
+
 QStringList inspectionSlipHeader(int id)
 {
     return {QStringLiteral("select ARTNR,INVENTARNR,LFDNR from ~PRUEFZETTEL WHERE ID=") + sqlIntegerText(id)};

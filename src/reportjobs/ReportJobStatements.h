@@ -18,6 +18,11 @@ QStringList articleForLabel(const QString &inventoryNumber, const QString &group
 // The inspection-slip query (data set "Prüfzettel"): the slip with its article and single article.
 QStringList inspectionSlip(int id);
 
+// The designer's sample rows: the smallest inventory number of the single articles (column I) and
+// the highest inspection-slip ID (column ID); NULL when the table is empty.
+QStringList smallestInventoryNumber();
+QStringList highestInspectionSlipId();
+
 // Article number, inventory number and single-article number of a slip.
 QStringList inspectionSlipHeader(int id);
 

@@ -1,5 +1,6 @@
 #include "ui/FormSettingsPage.h"
 
+#include "jobs/JobKind.h"
 #include "platform/TextCase.h"
 #include "reportjobs/FormFolders.h"
 #include "service/DepartmentCommands.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -84,7 +86,7 @@ void OptionalSpinBox::setStoredText(const QString &text)
 
 FormSettingsPage::FormSettingsPage(Service &service, QWidget *parent)
     : QWidget(parent), m_service(service),
-      m_printerSource([] { return QPrinterInfo::availablePrinterNames(); })
+      m_printerSource([] { return QPrinterInfo::availablePrinterNames(); }), m_designer(service)
 {
     setObjectName(QStringLiteral("tsDruckJobs"));
     setAccessibleName(QStringLiteral("Formular-Einstellungen"));
@@ -219,6 +221,20 @@ QGroupBox *FormSettingsPage::buildGroup(int kind, QWidget *parent)
     controls.form->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     controls.form->setMinimumContentsLength(40);
     labelled(QStringLiteral("Formular:"), controls.form, 1, 0);
+    if (kind == JobKind::InspectionSlip || kind == JobKind::BarcodeLabel) {
+        auto *designer = new QPushButton(QStringLiteral("Designer..."), group);
+        designer->setObjectName(kind == JobKind::BarcodeLabel ? QStringLiteral("btnEditReportEtikett")
+                                                              : QStringLiteral("btnEditReportPruefzettel"));
+        designer->setToolTip(designerHint());
+        designer->setAccessibleName(caption + QStringLiteral(": Designer..."));
+        designer->setAccessibleDescription(designerHint());
+        grid->addWidget(designer, 1, 2, Qt::AlignLeft);
+        // Queued: the designer is modal, and an accessibility tool's press must get its answer
+        // before it opens.
+        connect(
+            designer, &QPushButton::clicked, this, [this, kind] { openDesigner(kind); },
+            Qt::QueuedConnection);
+    }
 
     auto *numbers = new QHBoxLayout;
     controls.copies = new OptionalSpinBox(0, 9, group);
@@ -331,8 +347,6 @@ void FormSettingsPage::loadFromService()
 void FormSettingsPage::fillLists()
 {
     m_printers = m_printerSource ? m_printerSource() : QStringList();
-    const QString formPath = m_service.config().formPath;
-    QStringList labelForms;
     for (int kind = 1; kind <= kKindCount; ++kind) {
         KindControls &controls = m_kinds[kind - 1];
         {
@@ -342,18 +356,53 @@ void FormSettingsPage::fillLists()
                 controls.printer->addItem(printer, printer);
             controls.printer->setCurrentIndex(-1);
         }
-        // Folders were created (or the operator told) at start; a folder that is still missing
-        // leaves its list empty, and the rest of the page works.
-        const QString folder = FormFolders::folder(formPath, kind);
-        const QStringList forms =
-            QDir(folder).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-        const QSignalBlocker block(controls.form);
-        const QString shown = controls.form->currentText();
-        controls.form->clear();
-        controls.form->addItems(forms);
-        controls.form->setEditText(shown);
-        controls.form->setToolTip(folder);
-        controls.form->setProperty("folder", folder);
+        fillFormList(kind);
+    }
+}
+
+void FormSettingsPage::fillFormList(int kind)
+{
+    QComboBox *form = m_kinds[kind - 1].form;
+    // Folders were created (or the operator told) at start; a folder that is still missing
+    // leaves its list empty, and the rest of the page works.
+    const QString folder = FormFolders::folder(m_service.config().formPath, kind);
+    const QStringList forms =
+        QDir(folder).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QSignalBlocker block(form);
+    const QString shown = form->currentText();
+    form->clear();
+    form->addItems(forms);
+    // The entry of that name stays chosen while its file exists; a typed name stays as typed.
+    form->setCurrentIndex(form->findText(shown));
+    form->setEditText(shown);
+    form->setToolTip(folder);
+    form->setProperty("folder", folder);
+}
+
+QString FormSettingsPage::designerHint()
+{
+    return QStringLiteral("Designer öffnen, ausgewählten Report ändern");
+}
+
+void FormSettingsPage::openDesigner(int kind)
+{
+    const KindControls &controls = m_kinds[kind - 1];
+    DesignerLauncher::Request request;
+    request.kind = kind;
+    request.formText = controls.form->currentText();
+    request.formIsEntry = controls.form->findText(request.formText) >= 0;
+    request.printerSource = m_printerSource;
+    request.printer = settingsShown(kind).printerName;
+    request.parent = this;
+    bool opened = false;
+    EventGuard::run(m_service.dialogs(), [&] { opened = m_designer.open(request); });
+    if (!opened)
+        return;
+    // A template saved under a new name is in the lists at once; the QR-code labels share the
+    // label folder.
+    for (int listed = 1; listed <= kKindCount; ++listed) {
+        if (FormFolders::subfolder(listed) == FormFolders::subfolder(kind))
+            fillFormList(listed);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/DepartmentFormSettings.h"
+#include "ui/DesignerLauncher.h"
 
 #include <QSpinBox>
 #include <QWidget>
@@ -35,7 +36,9 @@ public:
 
 // The page "Formular-Einstellungen": on the left the department list with "Neu", "Bearbeiten"
 // and "Löschen"; in the middle, in a scrolling area, one group per job kind with printer, form,
-// copies, tray and options; on the right the hint panel with "Speichern".
+// copies, tray and options; on the right the hint panel with "Speichern". The groups of
+// inspection slips and barcode labels have a button "Designer..." that opens the template
+// designer on the kind's template with sample data (see DesignerLauncher).
 //
 // The controls show the settings of the department selected in the list (or those kept without
 // a department when the list is empty); "Speichern" writes all eight kinds for it. A stored
@@ -72,6 +75,14 @@ public:
     // The controls' values of a kind as they would be saved.
     DepartmentFormSettings settingsShown(int kind) const;
 
+    // "Designer..." of kind 7 (labels) or 6 (inspection slips): opens the designer on the kind's
+    // template and, once it is closed, reads the kind's template list again from its folder.
+    // Errors are shown and end the action.
+    void openDesigner(int kind);
+    // How the designer is opened (tests put a stand-in here).
+    void setDesignerOpener(DesignerLauncher::Opener opener) { m_designer.setOpener(std::move(opener)); }
+    static QString designerHint(); // "Designer öffnen, ausgewählten Report ändern"
+
 signals:
     // "Speichern" has written all kinds: the window shows the overview.
     void saved();
@@ -104,12 +115,15 @@ private:
     void showPrinter(QComboBox *list, const QString &stored);
     QString currentDepartment() const;
     void showSettings(int kind, const DepartmentFormSettings &settings);
+    // Reads the kind's "*.fr3" files into its template list, keeping the text shown.
+    void fillFormList(int kind);
 
     Service &m_service;
     std::function<QStringList()> m_printerSource;
     QTableWidget *m_departments = nullptr;
     QScrollArea *m_scroll = nullptr;
     std::array<KindControls, kKindCount> m_kinds{};
+    DesignerLauncher m_designer;
     QStringList m_printers;
     bool m_showingDepartments = false;
     int m_wheelRemainder = 0;
