@@ -6,40 +6,27 @@
 #include "reportjobs/TemplateCache.h"
 #include "service/Service.h"
 #include "sql/SqlGateway.h"
+#include "update/HelpPages.h"
+
+#include <QCoreApplication>
 
 namespace {
 
-QString openDesigner(Service &service, QWidget *parent, const DesignerSession &session)
+QString openDesigner(QWidget *parent, const DesignerSession &session)
 {
-#if SPOOLEX_HAVE_DESIGNER
-    Q_UNUSED(service)
     return designTemplate(parent, session);
-#else
-    // A build without the designer library (its window is built apart from this page).
-    Q_UNUSED(parent)
-    Q_UNUSED(session)
-    service.dialogs().notice(MessageKind::Information, DesignerLauncher::designerMissingText());
-    return QString();
-#endif
 }
 
 } // namespace
 
 DesignerLauncher::DesignerLauncher(Service &service)
-    : m_service(service), m_opener([&service](QWidget *parent, const DesignerSession &session) {
-          return openDesigner(service, parent, session);
-      })
+    : m_service(service), m_opener(openDesigner)
 {
 }
 
 QString DesignerLauncher::noConnectionText()
 {
     return QStringLiteral("Der Designer braucht die Verbindung zur Datenbank; sie besteht noch nicht.");
-}
-
-QString DesignerLauncher::designerMissingText()
-{
-    return QStringLiteral("Der Report-Designer ist in diesem Programm nicht enthalten.");
 }
 
 QString DesignerLauncher::templatePath(const Request &request) const
@@ -73,6 +60,11 @@ bool DesignerLauncher::open(const Request &request)
     session.printerSource = request.printerSource;
     session.defaultPrinter = request.printer;
     Service &service = m_service;
+    session.openHelp = [&service] {
+        HelpPages::open(HelpPages::address(HelpPages::configuredBase(service.config().iniPath),
+                                           HelpPages::shippedFolder(QCoreApplication::applicationDirPath()),
+                                           HelpPages::title(HelpPages::Page::Designer)));
+    };
     session.protocol = [&service](const QString &line) {
         if (service.operatorSettings().protocolEnabled)
             service.protocol().addLine(line);

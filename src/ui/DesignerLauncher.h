@@ -50,7 +50,6 @@ public:
     QString templatePath(const Request &request) const;
 
     static QString noConnectionText();
-    static QString designerMissingText();
 
 private:
     Service &m_service;

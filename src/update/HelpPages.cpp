@@ -19,6 +19,8 @@ QString title(Page page)
         return QStringLiteral("Spoolex_Bedienungsanleitung_Formulareinstellungen");
     case Page::GeneralSettings:
         return QStringLiteral("Spoolex_Bedienungsanleitung_Allgemeine_Einstellungen");
+    case Page::Designer:
+        return QStringLiteral("Spoolex_Bedienungsanleitung_Designer");
     }
     return {};
 }

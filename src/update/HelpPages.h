@@ -13,6 +13,7 @@ enum class Page
     Overview,        // "Druck-Jobs Übersicht"
     FormSettings,    // "Formular-Einstellungen"
     GeneralSettings, // "Allgemeine Einstellungen"
+    Designer,        // the template designer
 };
 
 // The help page title of a window page, e.g. "Spoolex_Bedienungsanleitung_Hauptfenster".
