@@ -29,6 +29,7 @@ CanvasPageItem::CanvasPageItem(const ReportPage &page)
     m_paper = QRectF(0, 0, mmToPixels(page.paperWidth), mmToPixels(page.paperHeight));
     m_printable = QRectF(mmToPixels(page.leftMargin), mmToPixels(page.topMargin), page.printableWidthPixels(),
                          page.printableHeightPixels());
+    m_frame = page.frame;
     setZValue(0);
 }
 
@@ -73,6 +74,12 @@ void CanvasPageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
     painter->setPen(cosmeticPen(QColor(120, 140, 190), Qt::DashLine));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(m_printable);
+    // The page's own frame around the printable area, as printed.
+    PreparedItem frame;
+    frame.type = PreparedItem::Type::Box;
+    frame.rect = m_printable;
+    frame.frame = m_frame;
+    PagePainter::paintItem(*painter, frame);
 }
 
 // --- CanvasBandItem ---------------------------------------------------------------------------------

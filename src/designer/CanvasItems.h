@@ -28,6 +28,7 @@ public:
 private:
     QRectF m_paper;
     QRectF m_printable;
+    ReportFrame m_frame;
 };
 
 // A band: its area (with its frame and fill as they print) and a caption strip above it with

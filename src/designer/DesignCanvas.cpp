@@ -283,6 +283,9 @@ struct DesignCanvas::Private
         const ReportObject *object = document.object(ref);
         auto *item = new CanvasObjectItem(ref, *object, inheritedFont(ref.band));
         item->setPos(containerOrigin(ref.band));
+        // Objects placed on the page print first, under the bands and their objects.
+        if (ref.band < 0)
+            item->setZValue(0.5);
         scene.addItem(item);
         objectItems.insert(ref, item);
     }
@@ -383,8 +386,9 @@ struct DesignCanvas::Private
         CanvasObjectItem *best = nullptr;
         for (CanvasObjectItem *item : objectItems) {
             const QRectF r = item->sceneGeometry().adjusted(-slack, -slack, slack, slack);
-            // Later items are drawn on top: bands' objects in band order, then the page's.
-            if (r.contains(scenePoint))
+            // The one drawn on top: the bands' objects lie over the page's; within one list the
+            // later object lies over the earlier.
+            if (r.contains(scenePoint) && (!best || item->zValue() >= best->zValue()))
                 best = item;
         }
         return best;
