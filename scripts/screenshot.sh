@@ -103,8 +103,9 @@ if [ -n "$DESIGNER" ]; then
     sleep 1.5
     import -window "$DESIGNER" "$OUT/designer-etikett.png"
     echo "screenshot: $OUT/designer-etikett.png"
-    # Closed unchanged: nothing to save, no question.
-    xdotool key --window "$DESIGNER" Escape 2>/dev/null || true
+    # Closed unchanged (Ctrl+W): nothing to save, no question.
+    xdotool windowfocus --sync "$DESIGNER" 2>/dev/null || true
+    xdotool key ctrl+w 2>/dev/null || true
     for _ in $(seq 25); do
         xdotool search --onlyvisible --pid "$SPOOLEX_PID" 2>/dev/null | grep -qx "$DESIGNER" || break
         sleep 0.2

@@ -111,6 +111,9 @@ DesignerWindow::DesignerWindow(const DesignerSession &session, QWidget *parent)
 
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 900);
     resize(available.size() * 0.85);
+    // The whole page in view at first (the canvas repeats the fit once it has its size).
+    m_canvas->zoomToFit();
+    m_zoomLabel->setText(QStringLiteral("%1 %").arg(qRound(m_canvas->zoom() * 100)));
     m_canvas->setFocus();
 }
 
@@ -158,7 +161,9 @@ void DesignerWindow::buildDocks()
     previewDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, previewDock);
     splitDockWidget(propertiesDock, previewDock, Qt::Vertical);
-    resizeDocks({fieldsDock, propertiesDock}, {280, 340}, Qt::Horizontal);
+    resizeDocks({fieldsDock, propertiesDock}, {280, 360}, Qt::Horizontal);
+    // The preview gets the larger share: the properties scroll, the printed page should not.
+    resizeDocks({propertiesDock, previewDock}, {380, 420}, Qt::Vertical);
 }
 
 void DesignerWindow::buildActions()
