@@ -111,6 +111,13 @@ DesignerWindow::DesignerWindow(const DesignerSession &session, QWidget *parent)
 
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 900);
     resize(available.size() * 0.85);
+    // The page keeps most of the width; the preview gets the larger share of the right-hand side
+    // (the properties scroll, the printed page should not).
+    auto *fieldsDock = findChild<QDockWidget *>(QStringLiteral("dockFields"));
+    auto *propertiesDock = findChild<QDockWidget *>(QStringLiteral("dockProperties"));
+    auto *previewDock = findChild<QDockWidget *>(QStringLiteral("dockPreview"));
+    resizeDocks({fieldsDock, propertiesDock}, {width() / 5, width() / 4}, Qt::Horizontal);
+    resizeDocks({propertiesDock, previewDock}, {height() * 45 / 100, height() / 2}, Qt::Vertical);
     // The whole page in view at first (the canvas repeats the fit once it has its size).
     m_canvas->zoomToFit();
     m_zoomLabel->setText(QStringLiteral("%1 %").arg(qRound(m_canvas->zoom() * 100)));
@@ -161,9 +168,6 @@ void DesignerWindow::buildDocks()
     previewDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, previewDock);
     splitDockWidget(propertiesDock, previewDock, Qt::Vertical);
-    resizeDocks({fieldsDock, propertiesDock}, {280, 360}, Qt::Horizontal);
-    // The preview gets the larger share: the properties scroll, the printed page should not.
-    resizeDocks({propertiesDock, previewDock}, {380, 420}, Qt::Vertical);
 }
 
 void DesignerWindow::buildActions()
@@ -543,21 +547,23 @@ void DesignerWindow::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    // Prints what is on screen, saved or not, with the sample data.
-    Report report(m_session.protocol);
-    report.setTemplate(m_document->reportTemplate(), m_document->path());
-    report.setDataSets(m_session.dataSets);
-    ReportResult result = report.prepare();
-    if (result) {
-        const QString title = m_document->path().isEmpty() ? QStringLiteral("Neue Vorlage")
-                                                            : QFileInfo(m_document->path()).completeBaseName();
-        result = report.print(printers->currentText(), copies->value(), title);
-    }
-    if (!result) {
+    if (const ReportResult result = printTo(printers->currentText(), copies->value()); !result) {
         QMessageBox::critical(this, QStringLiteral("Drucken"), result.message());
         return;
     }
     statusBar()->showMessage(QStringLiteral("An %1 gesendet.").arg(printers->currentText()), 5000);
+}
+
+ReportResult DesignerWindow::printTo(const QString &printer, int copies)
+{
+    Report report(m_session.protocol);
+    report.setTemplate(m_document->reportTemplate(), m_document->path());
+    report.setDataSets(m_session.dataSets);
+    if (const ReportResult result = report.prepare(); !result)
+        return result;
+    const QString title = m_document->path().isEmpty() ? QStringLiteral("Neue Vorlage")
+                                                        : QFileInfo(m_document->path()).completeBaseName();
+    return report.print(printer, copies, title);
 }
 
 void DesignerWindow::updateTitle()

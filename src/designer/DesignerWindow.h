@@ -44,6 +44,8 @@ public:
     void insertText(const QString &text);
     // A new object of `kind` with its defaults (name free, size for a label), ready to place.
     ReportObject prototype(ReportObject::Kind kind, const QString &barType = QString()) const;
+    // Prints the template as it is on screen, saved or not, with the sample data.
+    ReportResult printTo(const QString &printer, int copies);
     void copySelection();
     void cutSelection();
     void paste();

@@ -1,3 +1,5 @@
+#include "report/ReportTestSupport.h"
+#include "common/TestEnv.h"
 #include "designer/DesignCanvas.h"
 #include "designer/DesignerWindow.h"
 #include "designer/FieldTree.h"
@@ -29,6 +31,7 @@ class TestDesignerWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void editSaveAndReload();
     void missingTemplateOpensEmptyReport();
@@ -36,6 +39,7 @@ private slots:
     void fieldTreeShowsSampleValues();
     void previewFollowsEdits();
     void copyPasteKeepsNamesUnique();
+    void printsWhatIsOnScreen();
     void everyTemplateSavesBackWhole_data();
     void everyTemplateSavesBackWhole();
 
@@ -48,6 +52,11 @@ private:
     std::unique_ptr<MemoryDataSet> m_slip;
     QString m_label;
 };
+
+void TestDesignerWindow::initTestCase()
+{
+    TestEnv::exportToEnvironment();
+}
 
 void TestDesignerWindow::init()
 {
@@ -94,9 +103,11 @@ QAction *TestDesignerWindow::action(DesignerWindow &window, const char *name)
 void TestDesignerWindow::editSaveAndReload()
 {
     DesignerWindow window(session(m_label));
+    window.resize(1600, 1000);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     DesignCanvas *canvas = window.canvas();
+    canvas->setZoom(2.0);
     TemplateDocument &doc = window.document();
     const ObjectRef memo{0, 0, 0};
     const ObjectRef barcode{0, 0, 2};
@@ -267,6 +278,47 @@ void TestDesignerWindow::copyPasteKeepsNamesUnique()
     const QRectF original = doc.object({0, 0, 2})->geometry;
     const QRectF second = doc.object(window.canvas()->selection().first())->geometry;
     QVERIFY(qAbs(second.left() - original.left() - mmToPixels(4)) < 1e-6);
+}
+
+void TestDesignerWindow::printsWhatIsOnScreen()
+{
+    // "Drucken…" prints the unsaved edit with the sample row; the file stays as it was.
+    SPOOLEX_NEED_CUPS();
+    const QByteArray fileBefore = [&] {
+        QFile f(m_label);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    DesignerWindow window(session(m_label));
+    TemplateDocument &doc = window.document();
+    const ObjectRef barcode{0, 0, 2};
+    ReportObject changed = *doc.object(barcode);
+    changed.expression.clear();
+    changed.text = QStringLiteral("DESIGN-1");
+    doc.changeObjects({barcode}, {changed}, QStringLiteral("Text"));
+
+    const QString folder = TestEnv::value("SPOOLEX_TEST_PDF_DIR");
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QSet<QString> before(names.begin(), names.end());
+    const ReportResult result = window.printTo(TestEnv::value("SPOOLEX_TEST_PDF_PRINTER"), 1);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QString pdf;
+    for (int i = 0; i < 300 && pdf.isEmpty(); ++i) {
+        QTest::qWait(100);
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+            if (!before.contains(name))
+                pdf = QDir(folder).filePath(name);
+        }
+    }
+    QVERIFY2(!pdf.isEmpty(), "no PDF from the cups-pdf queue");
+    QTest::qWait(500); // cups-pdf writes the file in place
+    QCOMPARE(ReportTestSupport::decodedCodes(pdf), QStringList{QStringLiteral("CODE-128:DESIGN-1")});
+    QFile after(m_label);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), fileBefore);
+    // A printer the system does not know is a clear message, not a silent success.
+    const ReportResult unknown = window.printTo(QStringLiteral("Gibt-es-nicht"), 1);
+    QVERIFY(!unknown.ok());
+    QVERIFY2(unknown.message().contains(QStringLiteral("Gibt-es-nicht")), qPrintable(unknown.message()));
 }
 
 void TestDesignerWindow::everyTemplateSavesBackWhole_data()
