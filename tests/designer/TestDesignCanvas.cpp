@@ -130,6 +130,7 @@ private slots:
     void dragSnapsToMillimetreGrid();
     void dragAlignsWithOtherObjects();
     void dragMovesWholeSelection();
+    void dragIntoAnotherBandMovesThere();
     void clicksSelectAndToggle();
     void rubberBandSelectsObjectsInside();
     void deleteAndUndoRestore();
@@ -355,6 +356,26 @@ void TestDesignCanvas::dragMovesWholeSelection()
     QCOMPARE(c.canvas.objectPageRect(memoA).size(), a.size());
     QCOMPARE(c.canvas.objectPageRect(memoC).topLeft() - c.canvas.objectPageRect(memoA).topLeft(),
              cc.topLeft() - a.topLeft());
+}
+
+void TestDesignCanvas::dragIntoAnotherBandMovesThere()
+{
+    Canvas c;
+    const ReportTemplate before = c.document.reportTemplate();
+    const QRectF shown = c.canvas.objectPageRect(memoA);
+    c.canvas.setSelection({memoA});
+    // 30 mm up: MemoA now starts inside the title band and belongs to it, at the same place.
+    c.drag(shown.center(), shown.center() - QPointF(0, mmToPixels(30)));
+    QCOMPARE(c.document.band(0, 0)->objects.size(), 1);
+    const ObjectRef moved{0, 0, 0};
+    QCOMPARE(c.document.object(moved)->name, QStringLiteral("MemoA"));
+    QVERIFY(near(c.canvas.objectPageRect(moved).top(), shown.top() - mmToPixels(30)));
+    QVERIFY(near(c.canvas.objectPageRect(moved).left(), shown.left()));
+    QCOMPARE(c.canvas.selection(), QList<ObjectRef>{moved});
+    QCOMPARE(c.document.undoStack()->count(), 1);
+    c.document.undoStack()->undo();
+    QVERIFY(c.document.reportTemplate() == before);
+    QCOMPARE(c.canvas.selection(), QList<ObjectRef>{memoA});
 }
 
 void TestDesignCanvas::clicksSelectAndToggle()

@@ -62,6 +62,7 @@ private slots:
     void removeAndUndoRestoresPlaces_data();
     void removeAndUndoRestoresPlaces();
     void insertKeepsNamesUnique();
+    void moveToAnotherContainerIsOneStep();
     void bandAndPageSettingsKeepObjects();
     void clipboardKeepsEverythingTheFileKeeps();
     void saveWritesExactlyTheChange();
@@ -140,6 +141,28 @@ void TestTemplateDocument::insertKeepsNamesUnique()
     QCOMPARE(names(doc), (QStringList{"Memo4", "Memo1", "Memo2", "Memo3"}));
     // An insert into a band that does not exist does nothing.
     QVERIFY(doc.insertObjects({0, 3}, {memo("X", {})}, QString()).isEmpty());
+}
+
+void TestTemplateDocument::moveToAnotherContainerIsOneStep()
+{
+    TemplateDocument doc(fixture());
+    // Memo2 from the band onto the page, Memo4 from the page into the band.
+    const QList<ObjectRef> onPage = doc.moveObjectsTo({{0, 0, 1}}, {0, -1}, {QRectF(7, 8, 50, 20)});
+    QCOMPARE(onPage, (QList<ObjectRef>{{0, -1, 1}}));
+    QCOMPARE(doc.object(onPage.first())->name, QStringLiteral("Memo2")); // names stay
+    QCOMPARE(doc.object(onPage.first())->geometry, QRectF(7, 8, 50, 20));
+    QCOMPARE(names(doc), (QStringList{"Memo4", "Memo2", "Memo1", "Memo3"}));
+    QCOMPARE(doc.undoStack()->count(), 1);
+    const QList<ObjectRef> inBand = doc.moveObjectsTo({{0, -1, 0}}, {0, 0}, {QRectF(1, 2, 40, 10)});
+    QCOMPARE(inBand, (QList<ObjectRef>{{0, 0, 2}}));
+    doc.undoStack()->undo();
+    doc.undoStack()->undo();
+    QVERIFY(doc.reportTemplate() == fixture());
+    doc.undoStack()->redo();
+    QCOMPARE(names(doc), (QStringList{"Memo4", "Memo2", "Memo1", "Memo3"}));
+    // Into a band that does not exist: nothing happens.
+    QVERIFY(doc.moveObjectsTo({{0, 0, 0}}, {0, 7}, {QRectF()}).isEmpty());
+    QCOMPARE(doc.undoStack()->index(), 1);
 }
 
 void TestTemplateDocument::bandAndPageSettingsKeepObjects()

@@ -7,6 +7,7 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -129,6 +130,64 @@ private:
     TemplateDocument &m_document;
     QList<ObjectRef> m_refs;
     QList<ReportObject> m_objects;
+};
+
+// Takes objects out of their containers and appends them to another one with new geometries;
+// undo puts each back at its old index. One structure change each way, so views can follow the
+// objects by name.
+class MoveToContainerCommand : public QUndoCommand
+{
+public:
+    MoveToContainerCommand(TemplateDocument &document, const QList<ObjectRef> &refs, const QList<QRectF> &geometries,
+                           ContainerRef target)
+        : QUndoCommand(QStringLiteral("In anderes Band verschieben"))
+        , m_document(document)
+        , m_target(target)
+    {
+        QList<qsizetype> order(refs.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return refs.at(a) < refs.at(b); });
+        for (qsizetype i : order) {
+            m_sources.append(refs.at(i));
+            m_before.append(*document.object(refs.at(i)));
+            m_after.append(m_before.last());
+            m_after.last().geometry = geometries.at(i);
+        }
+        // Where the objects land: after what stays of the target once they are taken out.
+        qsizetype remaining = document.objects(target)->size();
+        for (const ObjectRef &ref : std::as_const(m_sources))
+            remaining -= (ref.page == target.page && ref.band == target.band) ? 1 : 0;
+        for (qsizetype i = 0; i < m_after.size(); ++i)
+            m_moved.append({target.page, target.band, int(remaining + i)});
+    }
+
+    const QList<ObjectRef> &movedRefs() const { return m_moved; }
+
+    void redo() override
+    {
+        for (qsizetype i = m_sources.size() - 1; i >= 0; --i)
+            m_document.mutableObjects({m_sources.at(i).page, m_sources.at(i).band})->removeAt(m_sources.at(i).object);
+        m_document.mutableObjects(m_target)->append(m_after);
+        m_document.notifyStructureChanged();
+    }
+
+    void undo() override
+    {
+        QList<ReportObject> *target = m_document.mutableObjects(m_target);
+        target->resize(target->size() - m_after.size());
+        for (qsizetype i = 0; i < m_sources.size(); ++i)
+            m_document.mutableObjects({m_sources.at(i).page, m_sources.at(i).band})
+                ->insert(m_sources.at(i).object, m_before.at(i));
+        m_document.notifyStructureChanged();
+    }
+
+private:
+    TemplateDocument &m_document;
+    ContainerRef m_target;
+    QList<ObjectRef> m_sources; // ascending
+    QList<ReportObject> m_before;
+    QList<ReportObject> m_after;
+    QList<ObjectRef> m_moved;
 };
 
 // Replaces a band's own properties (kind, height, data set, ...); its objects stay as they are.
@@ -391,6 +450,26 @@ void TemplateDocument::removeObjects(const QList<ObjectRef> &refs)
     if (valid.isEmpty())
         return;
     m_undoStack.push(new RemoveObjectsCommand(*this, valid, QStringLiteral("Löschen")));
+}
+
+QList<ObjectRef> TemplateDocument::moveObjectsTo(const QList<ObjectRef> &refs, const ContainerRef &target,
+                                                 const QList<QRectF> &geometries)
+{
+    if (!objects(target))
+        return {};
+    QList<ObjectRef> valid;
+    QList<QRectF> validGeometries;
+    for (qsizetype i = 0; i < refs.size() && i < geometries.size(); ++i) {
+        if (!object(refs.at(i)) || valid.contains(refs.at(i)))
+            continue;
+        valid.append(refs.at(i));
+        validGeometries.append(geometries.at(i));
+    }
+    if (valid.isEmpty())
+        return {};
+    auto *command = new MoveToContainerCommand(*this, valid, validGeometries, target);
+    m_undoStack.push(command);
+    return command->movedRefs();
 }
 
 void TemplateDocument::changeBand(int page, int bandIndex, const ReportBand &after)

@@ -62,6 +62,11 @@ public:
     QList<ObjectRef> insertObjects(const ContainerRef &container, QList<ReportObject> objects,
                                    const QString &text);
     void removeObjects(const QList<ObjectRef> &refs);
+    // Moves objects into another container (an object dragged from one band into another), each
+    // with its new geometry in the target's coordinates; one undo step. Names stay as they are.
+    // Returns the objects' new references.
+    QList<ObjectRef> moveObjectsTo(const QList<ObjectRef> &refs, const ContainerRef &target,
+                                   const QList<QRectF> &geometries);
     void changeBand(int page, int band, const ReportBand &after);
     // Page settings (paper, margins, orientation); the page's bands and objects are not touched.
     void changePageSettings(int page, const ReportPage &after);
