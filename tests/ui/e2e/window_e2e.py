@@ -5,7 +5,8 @@ Finds the main window by its title, reads the job grid's status cells, the error
 caption, opens the error panel with the button's action and checks the panel's text. Then sets
 up a department on the page "Formular-Einstellungen": "Neu" and the name dialog, the printer for
 barcode labels (list opened by its action, entry clicked with the real mouse, as a list entry has
-no other way in), the form typed into its field, "Speichern";
+no other way in), the form typed into its field, the designer opened on it with "Designer..." (its
+controls and the sample article seen, closed again), "Speichern";
 and on the page "Allgemeine Einstellungen" a polling interval of 2 seconds with "Übernehmen".
 Exit code 0 when everything was seen; 1 with a message otherwise.
 
@@ -214,6 +215,7 @@ def settings(window, department, printer, form):
     pick(app, window, "Etikett (Barcode): Drucker", printer)
     type_into(window, "Etikett (Barcode): Formular", form)
     print("printer and form chosen: %s, %s" % (printer, form))
+    designer(app, window, form)
     press(wait_for("button 'Speichern'", lambda: find(page, "push button", "Speichern")))
     wait_for("overview in front after saving", showing_node(window, "filler", "Druck-Jobs Übersicht"))
     print("saved")
@@ -227,6 +229,42 @@ def settings(window, department, printer, form):
     press(wait_for("button 'Übernehmen'", lambda: find(general, "push button", "Übernehmen")))
     print("interval 2 seconds applied")
     return 0
+
+
+def find_named(root, name):
+    """The first showing accessible below root with this name, whatever its role."""
+    for node in walk(root):
+        try:
+            if node.name == name and showing(node):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def designer(app, window, form):
+    """"Designer..." of the barcode labels opens the designer on the form with the sample article
+    of the smallest inventory number; it closes unchanged without a question."""
+    press(wait_for("button 'Etikett (Barcode): Designer...'",
+                   lambda: find(window, "push button", "Etikett (Barcode): Designer...")))
+    title = "Vorlagen-Designer"
+    frame = wait_for("designer window '%s'" % title, showing_node(app, "frame", title))
+    wait_for("design surface", lambda: find_named(frame, "Entwurfsfläche"))
+    wait_for("properties", lambda: find_named(frame, "Eigenschaften"))
+    wait_for("preview", lambda: find_named(frame, "Vorschau mit Beispieldaten"))
+    fields = wait_for("field tree", lambda: find_named(frame, "Datenfelder mit Beispielwerten"))
+    wait_for("sample inventory number INV-1", lambda: find_named(fields, "INV-1"))
+    for tool in ("Text", "Barcode", "QR-Code", "DataMatrix", "Linie", "Rechteck", "Speichern", "Drucken"):
+        wait_for("tool button '%s'" % tool, lambda: find(frame, "push button", tool))
+    print("designer open with the sample article")
+    close = find(frame, "menu item", "Schließen")
+    if close is not None:
+        press(close)
+    else:
+        frame.queryComponent().grabFocus()
+        subprocess.run(["xdotool", "key", "ctrl+w"], check=False)
+    wait_for("designer closed", lambda: showing_node(app, "frame", title)() is None)
+    print("designer closed")
 
 
 if __name__ == "__main__":
