@@ -5,6 +5,7 @@
 #include "designer/FieldTree.h"
 #include "designer/PreviewPane.h"
 #include "designer/PropertyPanel.h"
+#include "report/Report.h"
 #include "report/data/MemoryDataSet.h"
 #include "report/data/StandardDataSets.h"
 #include "report/edit/TemplateDocument.h"
@@ -36,6 +37,7 @@ private slots:
     void editSaveAndReload();
     void missingTemplateOpensEmptyReport();
     void unreadableTemplateIsNeverOverwritten();
+    void newTemplateShowsSampleValues();
     void fieldTreeShowsSampleValues();
     void previewFollowsEdits();
     void copyPasteKeepsNamesUnique();
@@ -211,6 +213,22 @@ void TestDesignerWindow::missingTemplateOpensEmptyReport()
     QVERIFY(Fr3Reader().readFile(path, read));
     QCOMPARE(read.pages.first().objects.size(), 1);
     QCOMPARE(read.pages.first().objects.first().text, QStringLiteral("Hallo"));
+}
+
+void TestDesignerWindow::newTemplateShowsSampleValues()
+{
+    // A field inserted into a new, empty template (no bands) prints the sample row's value.
+    DesignerWindow window(session(m_dir->filePath(QStringLiteral("Neu.fr3"))));
+    window.insertText(FieldTree::fieldExpression(StandardDataSets::articleName(), QStringLiteral("InventarNr")));
+    Report report;
+    report.setTemplate(window.document().reportTemplate());
+    report.setDataSets({m_article.get(), m_slip.get()});
+    QVERIFY(report.prepare());
+    QCOMPARE(report.pageCount(), 1);
+    QStringList texts;
+    for (const PreparedItem &item : report.prepared().pages.first().items)
+        texts << item.text;
+    QVERIFY2(texts.contains(QStringLiteral("INV 0001")), qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 void TestDesignerWindow::unreadableTemplateIsNeverOverwritten()
