@@ -846,6 +846,7 @@ DesignCanvas::DesignCanvas(TemplateDocument &document, QWidget *parent)
 {
     setObjectName(QStringLiteral("designCanvas"));
     setAccessibleName(QStringLiteral("Entwurfsfläche"));
+    viewport()->setAccessibleName(QStringLiteral("Seite der Vorlage"));
     setScene(&d->scene);
     setDragMode(QGraphicsView::NoDrag);
     setFocusPolicy(Qt::StrongFocus);

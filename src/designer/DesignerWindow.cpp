@@ -83,8 +83,10 @@ DesignerWindow::DesignerWindow(const DesignerSession &session, QWidget *parent)
 
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("designerPosition"));
+    m_position->setAccessibleName(QStringLiteral("Mausposition"));
     m_zoomLabel = new QLabel(this);
     m_zoomLabel->setObjectName(QStringLiteral("designerZoom"));
+    m_zoomLabel->setAccessibleName(QStringLiteral("Vergrößerung"));
     statusBar()->addPermanentWidget(m_position);
     statusBar()->addPermanentWidget(m_zoomLabel);
     connect(m_canvas, &DesignCanvas::cursorMoved, this, [this](const QPointF &point) {
@@ -152,6 +154,7 @@ void DesignerWindow::buildDocks()
     m_properties = new PropertyPanel(*m_document, this);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("propertyScroll"));
+    scroll->setAccessibleName(QStringLiteral("Eigenschaften"));
     scroll->setWidget(m_properties);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -33,6 +33,8 @@ PreviewPane::PreviewPane(TemplateDocument &document, QList<ReportDataSet *> data
     m_message->setVisible(false);
     layout->addWidget(m_message);
     m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("previewScroll"));
+    m_scroll->setAccessibleName(QStringLiteral("Vorschau"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);

@@ -13,8 +13,10 @@
 #include "report/fr3/Fr3Writer.h"
 #include "report/model/ReportUnits.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDirIterator>
 #include <QFile>
@@ -38,6 +40,7 @@ private slots:
     void missingTemplateOpensEmptyReport();
     void unreadableTemplateIsNeverOverwritten();
     void newTemplateShowsSampleValues();
+    void everyControlHasAName();
     void fieldTreeShowsSampleValues();
     void previewFollowsEdits();
     void copyPasteKeepsNamesUnique();
@@ -229,6 +232,32 @@ void TestDesignerWindow::newTemplateShowsSampleValues()
     for (const PreparedItem &item : report.prepared().pages.first().items)
         texts << item.text;
     QVERIFY2(texts.contains(QStringLiteral("INV 0001")), qPrintable(texts.join(QLatin1Char('|'))));
+}
+
+void TestDesignerWindow::everyControlHasAName()
+{
+    // A screen reader names every control an operator can reach, for objects and for the page.
+    DesignerWindow window(session(m_label));
+    window.resize(1600, 1000);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QList<ObjectRef> &selection : {QList<ObjectRef>{}, QList<ObjectRef>{{0, 0, 0}}, QList<ObjectRef>{{0, 0, 2}}}) {
+        window.canvas()->setSelection(selection);
+        QStringList unnamed;
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(&window))
+                continue;
+            // The text field inside a spin box or an editable list is announced as that control.
+            if (qobject_cast<QAbstractSpinBox *>(widget->parentWidget()) || qobject_cast<QComboBox *>(widget->parentWidget()))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << QStringLiteral("%1 (%2 in %3)")
+                               .arg(widget->objectName(), widget->metaObject()->className(),
+                                    widget->parentWidget() ? widget->parentWidget()->objectName() : QString());
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
 }
 
 void TestDesignerWindow::unreadableTemplateIsNeverOverwritten()
