@@ -340,6 +340,23 @@ void DesignerWindow::buildActions()
     QToolBar *zoom = addToolBar(QStringLiteral("Ansicht"));
     zoom->setObjectName(QStringLiteral("toolBarView"));
     zoom->addActions({zoomFit, zoomActual, zoomIn, zoomOut, m_snap});
+    // Templates with more than one page (a receipt's front and back): which one the canvas shows.
+    const QList<ReportPage> &pages = m_document->reportTemplate().pages;
+    if (pages.size() > 1) {
+        auto *pageList = new QComboBox(zoom);
+        pageList->setObjectName(QStringLiteral("cboDesignerPage"));
+        pageList->setAccessibleName(QStringLiteral("Seite"));
+        pageList->setToolTip(QStringLiteral("Seite der Vorlage"));
+        for (int i = 0; i < pages.size(); ++i)
+            pageList->addItem(QStringLiteral("Seite %1: %2").arg(i + 1).arg(pages.at(i).name));
+        zoom->addSeparator();
+        zoom->addWidget(pageList);
+        connect(pageList, &QComboBox::currentIndexChanged, this, [this](int page) {
+            m_canvas->setCurrentPage(page);
+            m_canvas->zoomToFit();
+            m_properties->setSelection(page, {});
+        });
+    }
     for (QToolBar *bar : {main, objects, zoom}) {
         for (QAction *a : bar->actions()) {
             if (QWidget *button = bar->widgetForAction(a))

@@ -41,6 +41,7 @@ private slots:
     void unreadableTemplateIsNeverOverwritten();
     void newTemplateShowsSampleValues();
     void everyControlHasAName();
+    void secondPageIsReachable();
     void fieldTreeShowsSampleValues();
     void previewFollowsEdits();
     void copyPasteKeepsNamesUnique();
@@ -258,6 +259,26 @@ void TestDesignerWindow::everyControlHasAName()
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }
+}
+
+void TestDesignerWindow::secondPageIsReachable()
+{
+    // The receipt sample has two pages; the page list switches the canvas and the page settings.
+    DesignerWindow window(session(QStringLiteral(SPOOLEX_SOURCE_DIR
+                                                 "/tests/report/fixtures/receipt-80mm-extrato-sat-code128c-acbr.fr3")));
+    auto *pages = window.findChild<QComboBox *>(QStringLiteral("cboDesignerPage"));
+    QVERIFY(pages);
+    QCOMPARE(pages->count(), 2);
+    pages->setCurrentIndex(1);
+    QCOMPARE(window.canvas()->currentPage(), 1);
+    int objectsOnSecondPage = 0;
+    for (const ObjectRef &ref : window.document().allObjects())
+        objectsOnSecondPage += ref.page == 1 ? 1 : 0;
+    QVERIFY(objectsOnSecondPage > 0);
+    QCOMPARE(window.canvas()->objectItemCount(), objectsOnSecondPage);
+    // A one-page template has no page list.
+    DesignerWindow label(session(m_label));
+    QVERIFY(!label.findChild<QComboBox *>(QStringLiteral("cboDesignerPage")));
 }
 
 void TestDesignerWindow::unreadableTemplateIsNeverOverwritten()
