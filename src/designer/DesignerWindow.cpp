@@ -1,10 +1,12 @@
 #include "designer/DesignerWindow.h"
 
+#include "designer/CanvasItems.h"
 #include "designer/DesignCanvas.h"
 #include "designer/FieldTree.h"
 #include "designer/PreviewPane.h"
 #include "designer/PropertyPanel.h"
 #include "report/Report.h"
+#include "report/data/ReportDataSet.h"
 #include "report/edit/ObjectClipboard.h"
 #include "report/edit/TemplateDocument.h"
 #include "report/fr3/Fr3Reader.h"
@@ -321,6 +323,31 @@ void DesignerWindow::buildActions()
     insertMenu->addActions({insertBarcode, insertQr, insertDataMatrix});
     insertMenu->addSeparator();
     insertMenu->addActions({insertPicture, insertLine, insertRect});
+    insertMenu->addSeparator();
+    QMenu *bandMenu = insertMenu->addMenu(QStringLiteral("B&and"));
+    bandMenu->setObjectName(QStringLiteral("menuInsertBand"));
+    for (const ReportBand::Kind kind : {ReportBand::Kind::ReportTitle, ReportBand::Kind::PageHeader,
+                                        ReportBand::Kind::MasterData, ReportBand::Kind::PageFooter,
+                                        ReportBand::Kind::ReportSummary}) {
+        QAction *a = bandMenu->addAction(CanvasBandItem::kindName(kind));
+        a->setObjectName(QStringLiteral("actInsertBand%1").arg(int(kind)));
+        connect(a, &QAction::triggered, this, [this, kind] { insertBand(kind); });
+    }
+    // Lists the current page's bands when opened, one entry each.
+    QMenu *removeBandMenu = editMenu->addMenu(QStringLiteral("Band l&öschen"));
+    removeBandMenu->setObjectName(QStringLiteral("menuRemoveBand"));
+    connect(removeBandMenu, &QMenu::aboutToShow, this, [this, removeBandMenu] {
+        removeBandMenu->clear();
+        const int page = m_canvas->currentPage();
+        const QList<ReportBand> &bands = m_document->reportTemplate().pages.at(page).bands;
+        for (int b = 0; b < bands.size(); ++b) {
+            QAction *a = removeBandMenu->addAction(
+                QStringLiteral("%1: %2").arg(CanvasBandItem::kindName(bands.at(b).kind), bands.at(b).name));
+            connect(a, &QAction::triggered, this, [this, page, b] { m_document->removeBand(page, b); });
+        }
+        if (bands.isEmpty())
+            removeBandMenu->addAction(QStringLiteral("(keine Bänder)"))->setEnabled(false);
+    });
     QMenu *view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
     view->addActions({zoomFit, zoomActual, zoomIn, zoomOut});
     view->addSeparator();
@@ -363,6 +390,25 @@ void DesignerWindow::buildActions()
                 button->setAccessibleName(a->text().remove(QLatin1Char('&')).remove(QStringLiteral("…")));
         }
     }
+}
+
+int DesignerWindow::insertBand(ReportBand::Kind kind)
+{
+    ReportBand band;
+    band.kind = kind;
+    band.name = QStringLiteral("Band");
+    band.height = ReportUnits::mmToPixels(kind == ReportBand::Kind::MasterData ? 20 : 10);
+    if (band.isDataBand()) {
+        // Repeated for each row of the data set offered in the field list.
+        band.name = QStringLiteral("MasterData");
+        for (const ReportDataSet *dataSet : std::as_const(m_session.dataSets)) {
+            if (dataSet && dataSet->isEnabled()) {
+                band.dataSetName = dataSet->name();
+                break;
+            }
+        }
+    }
+    return m_document->insertBand(m_canvas->currentPage(), band);
 }
 
 ReportObject DesignerWindow::prototype(ReportObject::Kind kind, const QString &barType) const

@@ -2,6 +2,7 @@
 
 #include "designer/TemplateDesigner.h"
 #include "report/edit/ObjectRef.h"
+#include "report/model/ReportBand.h"
 #include "report/model/ReportObject.h"
 
 #include <QMainWindow>
@@ -46,6 +47,9 @@ public:
     ReportObject prototype(ReportObject::Kind kind, const QString &barType = QString()) const;
     // Prints the template as it is on screen, saved or not, with the sample data.
     ReportResult printTo(const QString &printer, int copies);
+    // Adds a band of `kind` below the current page's bands (a data band runs over the enabled
+    // data set's rows); returns its index.
+    int insertBand(ReportBand::Kind kind);
     void copySelection();
     void cutSelection();
     void paste();

@@ -40,6 +40,7 @@ private slots:
     void missingTemplateOpensEmptyReport();
     void unreadableTemplateIsNeverOverwritten();
     void newTemplateShowsSampleValues();
+    void dataBandRepeatsOverSampleRow();
     void everyControlHasAName();
     void secondPageIsReachable();
     void fieldTreeShowsSampleValues();
@@ -233,6 +234,30 @@ void TestDesignerWindow::newTemplateShowsSampleValues()
     for (const PreparedItem &item : report.prepared().pages.first().items)
         texts << item.text;
     QVERIFY2(texts.contains(QStringLiteral("INV 0001")), qPrintable(texts.join(QLatin1Char('|'))));
+}
+
+void TestDesignerWindow::dataBandRepeatsOverSampleRow()
+{
+    // A data band added to a new template runs over the enabled data set; a field in it prints
+    // the sample value, and the canvas shows the band.
+    DesignerWindow window(session(m_dir->filePath(QStringLiteral("Neu.fr3"))));
+    TemplateDocument &doc = window.document();
+    const int band = window.insertBand(ReportBand::Kind::MasterData);
+    QCOMPARE(band, 0);
+    QCOMPARE(doc.band(0, band)->dataSetName, StandardDataSets::articleName());
+    window.insertText(FieldTree::fieldExpression(StandardDataSets::articleName(), QStringLiteral("Bezeichnung")));
+    QCOMPARE(doc.band(0, band)->objects.size(), 1);
+    Report report;
+    report.setTemplate(doc.reportTemplate());
+    report.setDataSets({m_article.get(), m_slip.get()});
+    QVERIFY(report.prepare());
+    QStringList texts;
+    for (const PreparedItem &item : report.prepared().pages.first().items)
+        texts << item.text;
+    QCOMPARE(texts.count(QStringLiteral("Scheinwerfer 1000 W")), 1);
+    doc.undoStack()->undo();
+    doc.undoStack()->undo();
+    QVERIFY(doc.reportTemplate().pages.first().bands.isEmpty());
 }
 
 void TestDesignerWindow::everyControlHasAName()

@@ -64,6 +64,7 @@ private slots:
     void insertKeepsNamesUnique();
     void moveToAnotherContainerIsOneStep();
     void bandAndPageSettingsKeepObjects();
+    void bandsInsertedBelowAndRemovedWithObjects();
     void clipboardKeepsEverythingTheFileKeeps();
     void saveWritesExactlyTheChange();
     void saveFailureKeepsDocumentModified();
@@ -187,6 +188,30 @@ void TestTemplateDocument::bandAndPageSettingsKeepObjects()
     doc.undoStack()->undo();
     doc.undoStack()->undo();
     QVERIFY(doc.reportTemplate() == fixture());
+}
+
+void TestTemplateDocument::bandsInsertedBelowAndRemovedWithObjects()
+{
+    TemplateDocument doc(fixture());
+    ReportBand title;
+    title.kind = ReportBand::Kind::ReportTitle;
+    title.name = QStringLiteral("MasterData1"); // taken by the band already there
+    title.height = 40;
+    QCOMPARE(doc.insertBand(0, title), 1);
+    const ReportBand &added = *doc.band(0, 1);
+    QCOMPARE(added.name, QStringLiteral("MasterData2"));
+    QVERIFY(added.top >= 20 + 100); // below the band that ends at 120
+    QCOMPARE(doc.insertBand(3, title), -1);
+
+    doc.removeBand(0, 0); // with its three memos
+    QCOMPARE(doc.reportTemplate().pages.first().bands.size(), 1);
+    QCOMPARE(names(doc), QStringList{"Memo4"});
+    doc.undoStack()->undo();
+    doc.undoStack()->undo();
+    QVERIFY(doc.reportTemplate() == fixture());
+    // Band names are taken for objects too.
+    QCOMPARE(doc.insertObjects({0, -1}, {memo("MasterData1", {})}, QString()).size(), 1);
+    QCOMPARE(doc.object({0, -1, 1})->name, QStringLiteral("MasterData2"));
 }
 
 void TestTemplateDocument::clipboardKeepsEverythingTheFileKeeps()

@@ -1,6 +1,7 @@
 #include "report/edit/TemplateDocument.h"
 
 #include "report/fr3/Fr3Writer.h"
+#include "report/model/ReportUnits.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -10,6 +11,28 @@
 #include <numeric>
 
 namespace {
+
+// `wanted` when it is free (names compare without case), else its stem without trailing digits
+// (or `fallbackStem`) with the smallest free number; the name returned is added to `taken`.
+QString claimFreeName(const QString &wanted, const QString &fallbackStem, QSet<QString> &taken)
+{
+    if (!wanted.isEmpty() && !taken.contains(wanted.toLower())) {
+        taken.insert(wanted.toLower());
+        return wanted;
+    }
+    static const QRegularExpression trailingDigits(QStringLiteral("\\d+$"));
+    QString stem = wanted;
+    stem.remove(trailingDigits);
+    if (stem.isEmpty())
+        stem = fallbackStem;
+    for (int n = 1;; ++n) {
+        const QString candidate = stem + QString::number(n);
+        if (!taken.contains(candidate.toLower())) {
+            taken.insert(candidate.toLower());
+            return candidate;
+        }
+    }
+}
 
 // Replaces whole object values; undo puts the earlier values back. Covers every property edit,
 // moves and resizes alike, since objects are plain values.
@@ -190,6 +213,41 @@ private:
     QList<ObjectRef> m_moved;
 };
 
+// Inserts or removes one band (with its objects) at an index; undo does the opposite.
+class BandPresenceCommand : public QUndoCommand
+{
+public:
+    BandPresenceCommand(TemplateDocument &document, int page, int index, ReportBand band, bool insert)
+        : QUndoCommand(insert ? QStringLiteral("Band einfügen") : QStringLiteral("Band löschen"))
+        , m_document(document)
+        , m_page(page)
+        , m_index(index)
+        , m_band(std::move(band))
+        , m_insert(insert)
+    {
+    }
+
+    void redo() override { apply(m_insert); }
+    void undo() override { apply(!m_insert); }
+
+private:
+    void apply(bool insert)
+    {
+        QList<ReportBand> &bands = m_document.mutableTemplate().pages[m_page].bands;
+        if (insert)
+            bands.insert(m_index, m_band);
+        else
+            bands.removeAt(m_index);
+        m_document.notifyStructureChanged();
+    }
+
+    TemplateDocument &m_document;
+    int m_page;
+    int m_index;
+    ReportBand m_band;
+    bool m_insert;
+};
+
 // Replaces a band's own properties (kind, height, data set, ...); its objects stay as they are.
 class ChangeBandCommand : public QUndoCommand
 {
@@ -334,16 +392,26 @@ QList<ObjectRef> TemplateDocument::allObjects() const
     return refs;
 }
 
+QSet<QString> TemplateDocument::takenNames() const
+{
+    // Objects and bands share one name space in a template.
+    QSet<QString> taken;
+    for (const ReportPage &page : m_template.pages) {
+        for (const ReportObject &o : page.objects)
+            taken.insert(o.name.toLower());
+        for (const ReportBand &band : page.bands) {
+            taken.insert(band.name.toLower());
+            for (const ReportObject &o : band.objects)
+                taken.insert(o.name.toLower());
+        }
+    }
+    return taken;
+}
+
 QString TemplateDocument::uniqueObjectName(const QString &prefix) const
 {
-    QSet<QString> taken;
-    for (const ObjectRef &ref : allObjects())
-        taken.insert(object(ref)->name.toLower());
-    for (int n = 1;; ++n) {
-        const QString name = prefix + QString::number(n);
-        if (!taken.contains(name.toLower()))
-            return name;
-    }
+    QSet<QString> taken = takenNames();
+    return claimFreeName(QString(), prefix, taken);
 }
 
 ContainerRef TemplateDocument::containerAt(int page, const QPointF &pagePoint) const
@@ -410,28 +478,9 @@ QList<ObjectRef> TemplateDocument::insertObjects(const ContainerRef &container, 
     if (!list || newObjects.isEmpty())
         return {};
     // Names must stay unique: a pasted or new object with a taken (or no) name gets a free one.
-    QSet<QString> taken;
-    for (const ObjectRef &ref : allObjects())
-        taken.insert(object(ref)->name.toLower());
-    static const QRegularExpression trailingDigits(QStringLiteral("\\d+$"));
-    for (ReportObject &o : newObjects) {
-        if (!o.name.isEmpty() && !taken.contains(o.name.toLower())) {
-            taken.insert(o.name.toLower());
-            continue;
-        }
-        QString prefix = o.name;
-        prefix.remove(trailingDigits);
-        if (prefix.isEmpty())
-            prefix = QStringLiteral("Objekt");
-        for (int n = 1;; ++n) {
-            const QString candidate = prefix + QString::number(n);
-            if (!taken.contains(candidate.toLower())) {
-                o.name = candidate;
-                taken.insert(candidate.toLower());
-                break;
-            }
-        }
-    }
+    QSet<QString> taken = takenNames();
+    for (ReportObject &o : newObjects)
+        o.name = claimFreeName(o.name, QStringLiteral("Objekt"), taken);
     QList<ObjectRef> refs;
     const int first = int(list->size());
     for (int i = 0; i < newObjects.size(); ++i)
@@ -484,6 +533,31 @@ void TemplateDocument::changeBand(int page, int bandIndex, const ReportBand &aft
     if (compareBefore == compareAfter)
         return;
     m_undoStack.push(new ChangeBandCommand(*this, page, bandIndex, *current, after));
+}
+
+int TemplateDocument::insertBand(int page, ReportBand band)
+{
+    if (page < 0 || page >= m_template.pages.size())
+        return -1;
+    const ReportPage &p = m_template.pages.at(page);
+    QSet<QString> taken = takenNames();
+    double bottom = 0;
+    for (const ReportBand &existing : p.bands)
+        bottom = std::max(bottom, existing.top + existing.height);
+    band.name = claimFreeName(band.name, QStringLiteral("Band"), taken);
+    // A gap like the designer's band captions leave between bands.
+    band.top = p.bands.isEmpty() ? 0.0 : bottom + ReportUnits::mmToPixels(5);
+    const int index = int(p.bands.size());
+    m_undoStack.push(new BandPresenceCommand(*this, page, index, std::move(band), true));
+    return index;
+}
+
+void TemplateDocument::removeBand(int page, int bandIndex)
+{
+    const ReportBand *existing = band(page, bandIndex);
+    if (!existing)
+        return;
+    m_undoStack.push(new BandPresenceCommand(*this, page, bandIndex, *existing, false));
 }
 
 void TemplateDocument::changePageSettings(int page, const ReportPage &after)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QUndoStack>
 
@@ -68,6 +69,11 @@ public:
     QList<ObjectRef> moveObjectsTo(const QList<ObjectRef> &refs, const ContainerRef &target,
                                    const QList<QRectF> &geometries);
     void changeBand(int page, int band, const ReportBand &after);
+    // Adds a band below the page's last one (its `top` is set there; a taken or empty name is
+    // replaced by a free one from the kind) and returns its index; -1 for a page that does not exist.
+    int insertBand(int page, ReportBand band);
+    // Removes a band with its objects; undo puts both back.
+    void removeBand(int page, int band);
     // Page settings (paper, margins, orientation); the page's bands and objects are not touched.
     void changePageSettings(int page, const ReportPage &after);
 
@@ -90,6 +96,8 @@ public:
     void notifyStructureChanged();
 
 private:
+    QSet<QString> takenNames() const;
+
     ReportTemplate m_template;
     QString m_path;
     QUndoStack m_undoStack;
