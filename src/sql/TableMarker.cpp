@@ -102,6 +102,9 @@ bool tableNameAfterMarker(const QString &statement, qsizetype markerIndex, Datab
 
 QString applyTablePrefix(const QString &statement, const SqlContext &context)
 {
+    // Only a marker is ever replaced; most statements have none and need no scan.
+    if (!statement.contains(u'~'))
+        return statement;
     QString text = statement;
     bool tableContext = false;
     qsizetype p = 0; // 0-based; the last character is never examined
