@@ -110,7 +110,13 @@ QString applyTablePrefix(const QString &statement, const SqlContext &context)
     qsizetype p = 0; // 0-based; the last character is never examined
     while (p < text.size() - 1) {
         bool matched = false;
+        // Every keyword begins with a blank (a CR LF reads as one), U or I: other characters
+        // need no comparison.
+        const char16_t first = asciiUpper(text.at(p).unicode());
+        const bool keywordCanStart = first == u' ' || first == u'\r' || first == u'U' || first == u'I';
         for (const Keyword &keyword : keywords) {
+            if (!keywordCanStart)
+                break;
             if (windowStartsWith(text, p, keyword.text)) {
                 tableContext = keyword.tableContext;
                 p += keyword.advance;
