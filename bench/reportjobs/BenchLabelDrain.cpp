@@ -14,6 +14,7 @@
 #include "reportjobs/ReportJobPrinters.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -58,9 +59,14 @@ double serviceProcessCpuMs(const QString &pidFile)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// Counted without keeping the names: the folder holds every job of every earlier run, and a list
+// of them would weigh on this process's peak memory.
 int fileCount(const QString &folder)
 {
-    return int(QDir(folder).entryList({QStringLiteral("job_*.prn")}, QDir::Files).size());
+    int count = 0;
+    for (QDirIterator it(folder, {QStringLiteral("job_*.prn")}, QDir::Files); it.hasNext(); it.next())
+        ++count;
+    return count;
 }
 
 } // namespace
