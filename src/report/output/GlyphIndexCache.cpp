@@ -131,8 +131,7 @@ FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode)
 {
     const LastTable &last = t_last;
     if (charcode < kCachedCodePoints && face && last.face == face && last.charMap == face->charmap &&
-        last.freed == g_freed.load(std::memory_order_acquire) &&
-        g_enabled.load(std::memory_order_relaxed)) {
+        last.freed == g_freed.load(std::memory_order_acquire) && g_enabled.load(std::memory_order_relaxed)) {
         const GlyphEntry entry = last.glyphs[charcode];
         if (entry != kNotAsked)
             return entry;
