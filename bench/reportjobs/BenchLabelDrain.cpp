@@ -14,6 +14,7 @@
 #include "reportjobs/ReportJobPrinters.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -22,6 +23,8 @@
 
 #include <cstdio>
 #include <ctime>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,9 +38,35 @@ bool queueEmpty(const QString &queue)
            lpstat.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// CPU time in milliseconds of a test-service process and of its children that have ended (CUPS
+// backends, one per job), read from /proc; -1 when the process is not there.
+double serviceProcessCpuMs(const QString &pidFile)
+{
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pid = file.readAll().trimmed();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name (which may hold blanks) start at the state, field 3.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 15)
+        return -1;
+    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong() +
+                                fields.at(13).toLongLong() + fields.at(14).toLongLong());
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Counted without keeping the names: the folder holds every job of every earlier run, and a list
+// of them would weigh on this process's peak memory.
 int fileCount(const QString &folder)
 {
-    return int(QDir(folder).entryList({QStringLiteral("job_*.prn")}, QDir::Files).size());
+    int count = 0;
+    for (QDirIterator it(folder, {QStringLiteral("job_*.prn")}, QDir::Files); it.hasNext(); it.next())
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -100,6 +129,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_reportjobs_labels: the print queue was not empty at the start\n");
     const int filesBefore = fileCount(rawDir);
 
+    const QString servicesDir = TestEnv::value("SPOOLEX_TEST_SERVICES_DIR");
+    const QString cupsPidFile = servicesDir + QStringLiteral("/cups/cupsd.pid");
+    const QString databasePidFile = servicesDir + QStringLiteral("/mariadb/mysqld.pid");
+    const double cupsCpuStart = serviceProcessCpuMs(cupsPidFile);
+    const double databaseCpuStart = serviceProcessCpuMs(databasePidFile);
+
     QElapsedTimer timer;
     timer.start();
     timespec cpuStart{};
@@ -116,6 +151,8 @@ int main(int argc, char **argv)
         QThread::msleep(20);
     const qint64 totalMs = timer.elapsed();
     const int received = fileCount(rawDir) - filesBefore;
+    const double cupsCpuEnd = serviceProcessCpuMs(cupsPidFile);
+    const double databaseCpuEnd = serviceProcessCpuMs(databasePidFile);
 
     std::printf("labels: %d in %d cycle(s), %d left, %d received by the print queue\n", kJobs, cycles, left,
                 received);
@@ -125,6 +162,11 @@ int main(int argc, char **argv)
                 serviceCpuMs / kJobs);
     std::printf("until the print queue was empty: %lld ms, %.1f jobs per second\n",
                 static_cast<long long>(totalMs), kJobs * 1000.0 / double(qMax<qint64>(totalMs, 1)));
+    // On a machine of two cores the drain rate is bound by the sum of these and the service's CPU.
+    if (cupsCpuStart >= 0 && cupsCpuEnd >= 0 && databaseCpuStart >= 0 && databaseCpuEnd >= 0)
+        std::printf("CPU per label job elsewhere: CUPS scheduler and backends %.2f ms, database server "
+                    "%.2f ms\n",
+                    (cupsCpuEnd - cupsCpuStart) / kJobs, (databaseCpuEnd - databaseCpuStart) / kJobs);
     std::printf("peak memory: %ld KiB (resident now %ld KiB)\n", residentKiB("VmHWM:"),
                 residentKiB("VmRSS:"));
     std::printf("boxes shown: %lld\n", static_cast<long long>(f.dialogs().messages().size()));

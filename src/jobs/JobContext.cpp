@@ -21,8 +21,13 @@ void JobContext::setStatusText(const QString &text) const
 
 bool JobContext::departmentKnown(const QString &department, QString &note) const
 {
-    if (params.departmentExists(department))
+    if (currentJobId >= 0 && departmentFoundForJob == currentJobId && departmentFound == department)
         return true;
+    if (params.departmentExists(department)) {
+        departmentFoundForJob = currentJobId;
+        departmentFound = department;
+        return true;
+    }
     note = departmentNotFoundText(department);
     addOptionalProtocolLine(QStringLiteral("* ") + note);
     return false;

@@ -52,6 +52,11 @@ struct JobContext
     // meets the job again.
     int currentJobId = -1;
     mutable QSet<QString> writtenJobNotes{};
+    // The department found for the job being handled: the printing routine's own check of it,
+    // a moment after the job loop's, takes that answer instead of reading it again. Cleared by
+    // the job loop before its check of each job.
+    mutable int departmentFoundForJob = -1;
+    mutable QString departmentFound{};
 
     // The named query object ("qry1", "qrySklave", "QryHelp", ...).
     SqlQuery &query(const QString &name) const;
@@ -62,7 +67,8 @@ struct JobContext
     QString currentProgramFolder() const;
 
     // False when `department` has no department row; `note` then holds the job's note, which is
-    // also written as an optional protocol line. Gateway errors pass on.
+    // also written as an optional protocol line. Gateway errors pass on. Within one job, a
+    // department found once is not read again.
     bool departmentKnown(const QString &department, QString &note) const;
     static QString departmentNotFoundText(const QString &department);
 };

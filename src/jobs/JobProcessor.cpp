@@ -25,6 +25,7 @@ public:
     ~LoopScope()
     {
         m_context.currentJobId = -1;
+        m_context.departmentFoundForJob = -1;
         m_context.setStatusText(QString());
     }
     LoopScope(const LoopScope &) = delete;
@@ -136,6 +137,7 @@ JobProcessor::Outcome JobProcessor::process(const QList<PrintJob> &jobs, JobCont
         }
         const PrintJob &job = current;
         context.currentJobId = job.id;
+        context.departmentFoundForJob = -1;
 
         // Printed before the connection went away: only its completion is left.
         if (const auto pending = m_pendingCompletions.constFind(job.id);

@@ -40,16 +40,25 @@ bool SqlQuery::next()
     return m_open && m_query->next();
 }
 
+int SqlQuery::fieldIndex(const QString &field) const
+{
+    if (!m_fieldsKnown) {
+        m_fields = m_query->record();
+        m_fieldsKnown = true;
+    }
+    return m_fields.indexOf(field);
+}
+
 bool SqlQuery::hasField(const QString &field) const
 {
-    return m_open && m_query->record().indexOf(field) >= 0;
+    return m_open && fieldIndex(field) >= 0;
 }
 
 QVariant SqlQuery::value(const QString &field) const
 {
     if (eof())
         return {};
-    const int index = m_query->record().indexOf(field);
+    const int index = fieldIndex(field);
     if (index < 0)
         return {};
     return m_query->value(index);
@@ -59,7 +68,7 @@ bool SqlQuery::isNull(const QString &field) const
 {
     if (eof())
         return true;
-    const int index = m_query->record().indexOf(field);
+    const int index = fieldIndex(field);
     return index < 0 || m_query->isNull(index);
 }
 
@@ -77,6 +86,8 @@ void SqlQuery::close()
 {
     m_open = false;
     m_rowsTaken = false;
+    m_fields.clear();
+    m_fieldsKnown = false;
     m_query.reset();
 }
 
@@ -123,6 +134,7 @@ bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
                 return true;
             }
             m_query = std::move(rows);
+            m_fieldsKnown = false;
             break;
         case OdbcBlockFetch::Outcome::Failed:
             if (error)

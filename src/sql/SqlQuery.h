@@ -73,6 +73,9 @@ public:
 
 private:
     bool run(const QSqlDatabase &database, QSqlError *error);
+    // Position of `field` in the open result, -1 when unknown. The column names are taken once
+    // per open: Qt's record() of a positioned query also reads every value of the row.
+    int fieldIndex(const QString &field) const;
 
     QString m_name;
     QStringList m_lines;
@@ -83,4 +86,6 @@ private:
     OdbcBlockFetch::RowSink *m_rowSink = nullptr;
     bool m_rowsTaken = false;
     int m_rowsAffected = -1;
+    mutable QSqlRecord m_fields;
+    mutable bool m_fieldsKnown = false;
 };

@@ -102,12 +102,21 @@ bool tableNameAfterMarker(const QString &statement, qsizetype markerIndex, Datab
 
 QString applyTablePrefix(const QString &statement, const SqlContext &context)
 {
+    // Only a marker is ever replaced; most statements have none and need no scan.
+    if (!statement.contains(u'~'))
+        return statement;
     QString text = statement;
     bool tableContext = false;
     qsizetype p = 0; // 0-based; the last character is never examined
     while (p < text.size() - 1) {
         bool matched = false;
+        // Every keyword begins with a blank (a CR LF reads as one), U or I: other characters
+        // need no comparison.
+        const char16_t first = asciiUpper(text.at(p).unicode());
+        const bool keywordCanStart = first == u' ' || first == u'\r' || first == u'U' || first == u'I';
         for (const Keyword &keyword : keywords) {
+            if (!keywordCanStart)
+                break;
             if (windowStartsWith(text, p, keyword.text)) {
                 tableContext = keyword.tableContext;
                 p += keyword.advance;

@@ -133,6 +133,37 @@ private slots:
         QCOMPARE(m_f.service().protocol().lines().filter(QStringLiteral("nicht gefunden")).size(), 1);
     }
 
+    // The printing routine's check of the department the loop has just found for its job takes
+    // the loop's answer; the next job's department is read again, so a department removed
+    // meanwhile stops the cycle there.
+    void departmentFoundForOneJobOnly()
+    {
+        START(m_allKinds + "chkDruckJobDelete=0\r\n");
+        auto fake = std::make_unique<FakePrinter>();
+        QList<bool> knownInRoutine;
+        JobContext &context = *m_f.service().jobContext();
+        fake->answer = [&](const PrintJob &job, QString &note) -> bool {
+            m_f.exec(QStringLiteral("DELETE FROM tarparam WHERE PARAMNAME='PrintAbt'"));
+            knownInRoutine.append(context.departmentKnown(job.department, note));
+            return true;
+        };
+        FakePrinter *printer = fake.get();
+        m_f.service().printers().registerPrinter(JobKind::InspectionSlip, std::move(fake));
+        m_f.addDepartment(QStringLiteral("LAGER"));
+        const int first = m_f.insertJob({0, QStringLiteral("LAGER"), 1, 6, at(24, 1)});
+        const int second = m_f.insertJob({0, QStringLiteral("LAGER"), 2, 6, at(24, 2)});
+
+        m_f.service().tick();
+        QCOMPARE(printer->seen, QList<int>{first});
+        QCOMPARE(knownInRoutine, QList<bool>{true});
+        QCOMPARE(m_f.row(first).value("PRINTSTATUS").toInt(), 1);
+        QCOMPARE(m_f.row(second).value("PRINTSTATUS").toInt(), 0);
+        QVERIFY(m_f.service().lastOutcome().stoppedAtDepartment);
+        // Outside a job every check reads the table.
+        QString note;
+        QVERIFY(!context.departmentKnown(QStringLiteral("LAGER"), note));
+    }
+
     // Several services on one queue: a job claimed by another connection is left alone and
     // printed once that claim is gone; the service's own claims are released after each job.
     // [Options] Mehrplatz=0 claims nothing.

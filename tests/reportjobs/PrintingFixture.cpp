@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 
 bool PrintingFixture::open(const QString &backend, QString *why)
@@ -118,9 +119,12 @@ bool waitForQueue(const QString &queue)
 
 QStringList newFiles(const QString &folder, const QString &pattern, const QStringList &before)
 {
+    // A set: the raw queue's folder keeps every job of the test services' life (benchmarks add
+    // a thousand per run), and a list look-up per name made this quadratic.
+    const QSet<QString> known(before.cbegin(), before.cend());
     QStringList result;
     for (const QString &name : files(folder, pattern)) {
-        if (!before.contains(name))
+        if (!known.contains(name))
             result.append(QDir(folder).filePath(name));
     }
     return result;

@@ -76,17 +76,31 @@ bool SqlQueryDataSet::eof() const
     return !usable() || !m_query.isValid();
 }
 
+int SqlQueryDataSet::columnIndex(const QString &field) const
+{
+    if (!m_columnsKnown || m_columnsStatement != m_query.lastQuery()) {
+        m_columns = m_query.record();
+        m_columnsStatement = m_query.lastQuery();
+        m_columnsKnown = true;
+    }
+    return m_columns.indexOf(field);
+}
+
 QVariant SqlQueryDataSet::fieldValue(const QString &field) const
 {
     // With a field list, only listed fields are given out, whatever else the query selects.
     const bool listed = m_fields.contains(field, Qt::CaseInsensitive);
     if (!m_fields.isEmpty() && !listed)
         return QVariant();
-    const QSqlRecord record = m_cached ? m_rows.value(m_row) : m_query.record();
-    const int index = record.indexOf(field);
+    if (m_cached) {
+        const QSqlRecord record = m_rows.value(m_row);
+        const int index = record.indexOf(field);
+        if (index < 0)
+            return listed ? QVariant(QString()) : QVariant();
+        return record.value(index);
+    }
+    const int index = columnIndex(field);
     if (index < 0)
         return listed ? QVariant(QString()) : QVariant();
-    if (m_cached)
-        return record.value(index);
     return m_query.value(index);
 }

@@ -30,6 +30,9 @@ protected:
 
 private:
     bool usable() const;
+    // Position of `field` in the query's columns. The names are kept per statement text: Qt's
+    // record() of a positioned query also reads every value of the row.
+    int columnIndex(const QString &field) const;
 
     QSqlQuery &m_query;
     QStringList m_fields;
@@ -37,4 +40,7 @@ private:
     QList<QSqlRecord> m_rows;
     bool m_cached = false;
     qsizetype m_row = 0;
+    mutable QSqlRecord m_columns;
+    mutable QString m_columnsStatement;
+    mutable bool m_columnsKnown = false;
 };

@@ -37,7 +37,10 @@ CharIndexFunction realCharIndex()
 }
 
 constexpr FT_ULong kCachedCodePoints = 0x10000;
-constexpr FT_UInt kNotAsked = ~FT_UInt(0);
+// Glyph indices of a face are below 65,535 (FreeType counts them in 16 bits), so a table entry
+// takes two bytes; 0xFFFF marks a code point not yet looked up. 128 KiB per face and character map.
+using GlyphEntry = std::uint16_t;
+constexpr GlyphEntry kNotAsked = 0xFFFF;
 constexpr std::size_t kFacesPerThread = 8;
 
 // Counts the faces and libraries freed in any thread; a table built before is stale.
@@ -48,8 +51,20 @@ struct FaceTable
 {
     FT_Face face = nullptr;
     FT_CharMap charMap = nullptr;
-    std::vector<FT_UInt> glyphs; // kNotAsked until looked up
+    std::vector<GlyphEntry> glyphs; // kNotAsked until looked up
 };
+
+// The table this thread used last, in plain thread-local storage (no initialisation guard), so
+// that the PDF writer's 65,536 look-ups in a row cost a compare and a table read each.
+struct LastTable
+{
+    FT_Face face = nullptr;
+    FT_CharMap charMap = nullptr;
+    std::uint64_t freed = 0;
+    GlyphEntry *glyphs = nullptr;
+};
+
+constinit thread_local LastTable t_last;
 
 // FreeType faces belong to one thread each in Qt, so each thread keeps its own tables and needs
 // no lock.
@@ -58,40 +73,33 @@ struct ThreadTables
     std::uint64_t freed = 0;
     std::array<FaceTable, kFacesPerThread> tables;
     std::size_t next = 0; // the table replaced when a new face comes
-    FaceTable *last = nullptr;
 
     void clear()
     {
         for (FaceTable &table : tables)
             table = FaceTable();
-        last = nullptr;
         next = 0;
+        t_last = LastTable();
     }
 
     FaceTable &tableFor(FT_Face face, FT_CharMap charMap)
     {
-        if (last && last->face == face && last->charMap == charMap)
-            return *last;
         for (FaceTable &table : tables) {
             if (table.face == face && table.charMap == charMap)
-                return *(last = &table);
+                return table;
         }
         FaceTable &table = tables[next];
         next = (next + 1) % tables.size();
         table.face = face;
         table.charMap = charMap;
         table.glyphs.assign(kCachedCodePoints, kNotAsked);
-        return *(last = &table);
+        return table;
     }
 };
 
 thread_local ThreadTables t_tables;
 
-} // namespace
-
-extern "C" {
-
-FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode)
+[[gnu::noinline]] FT_UInt lookUp(FT_Face face, FT_ULong charcode)
 {
     const CharIndexFunction real = realCharIndex();
     if (!real)
@@ -105,10 +113,30 @@ FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode)
         tables.freed = freed;
     }
     FaceTable &table = tables.tableFor(face, face->charmap);
-    FT_UInt &glyph = table.glyphs[charcode];
-    if (glyph == kNotAsked)
-        glyph = real(face, charcode);
+    t_last = LastTable{face, face->charmap, freed, table.glyphs.data()};
+    GlyphEntry &entry = table.glyphs[charcode];
+    if (entry != kNotAsked)
+        return entry;
+    const FT_UInt glyph = real(face, charcode);
+    if (glyph < kNotAsked)
+        entry = GlyphEntry(glyph);
     return glyph;
+}
+
+} // namespace
+
+extern "C" {
+
+FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode)
+{
+    const LastTable &last = t_last;
+    if (charcode < kCachedCodePoints && face && last.face == face && last.charMap == face->charmap &&
+        last.freed == g_freed.load(std::memory_order_acquire) && g_enabled.load(std::memory_order_relaxed)) {
+        const GlyphEntry entry = last.glyphs[charcode];
+        if (entry != kNotAsked)
+            return entry;
+    }
+    return lookUp(face, charcode);
 }
 
 FT_Error FT_Done_Face(FT_Face face)
