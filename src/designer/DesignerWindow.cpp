@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +28,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -64,8 +64,7 @@ ReportTemplate loadTemplate(const QString &path, QString *error)
 } // namespace
 
 DesignerWindow::DesignerWindow(const DesignerSession &session, QWidget *parent)
-    : QMainWindow(parent, Qt::Window)
-    , m_session(session)
+    : QMainWindow(parent, Qt::Window), m_session(session)
 {
     Q_INIT_RESOURCE(designer);
     setObjectName(QStringLiteral("designerWindow"));
@@ -96,16 +95,14 @@ DesignerWindow::DesignerWindow(const DesignerSession &session, QWidget *parent)
                                 .arg(QLocale().toString(ReportUnits::pixelsToMm(point.x()), 'f', 1),
                                      QLocale().toString(ReportUnits::pixelsToMm(point.y()), 'f', 1)));
     });
-    connect(m_canvas, &DesignCanvas::zoomChanged, this, [this](double zoom) {
-        m_zoomLabel->setText(QStringLiteral("%1 %").arg(qRound(zoom * 100)));
-    });
+    connect(m_canvas, &DesignCanvas::zoomChanged, this,
+            [this](double zoom) { m_zoomLabel->setText(QStringLiteral("%1 %").arg(qRound(zoom * 100))); });
     connect(m_canvas, &DesignCanvas::selectionChanged, this, [this] {
         m_properties->setSelection(m_canvas->currentPage(), m_canvas->selection());
         updateActions();
     });
-    connect(m_canvas, &DesignCanvas::objectInserted, this, [this](const ObjectRef &ref) {
-        m_canvas->setSelection({ref});
-    });
+    connect(m_canvas, &DesignCanvas::objectInserted, this,
+            [this](const ObjectRef &ref) { m_canvas->setSelection({ref}); });
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
     connect(m_fields, &FieldTree::fieldActivated, this, &DesignerWindow::insertText);
 
@@ -137,8 +134,9 @@ QAction *DesignerWindow::action(const char *objectName, const QString &text, con
     a->setObjectName(QLatin1String(objectName));
     if (!shortcut.isEmpty()) {
         a->setShortcut(shortcut);
-        a->setToolTip(QStringLiteral("%1 (%2)").arg(QString(text).remove(QLatin1Char('&')).remove(QStringLiteral("…")),
-                                                    shortcut.toString(QKeySequence::NativeText)));
+        a->setToolTip(
+            QStringLiteral("%1 (%2)").arg(QString(text).remove(QLatin1Char('&')).remove(QStringLiteral("…")),
+                                          shortcut.toString(QKeySequence::NativeText)));
     }
     return a;
 }
@@ -179,17 +177,17 @@ void DesignerWindow::buildActions()
 {
     QUndoStack *undo = m_document->undoStack();
 
-    QAction *save = action("actSave", QStringLiteral("&Speichern"), designerIcon(QStringLiteral("document-save")),
-                           QKeySequence::Save);
+    QAction *save = action("actSave", QStringLiteral("&Speichern"),
+                           designerIcon(QStringLiteral("document-save")), QKeySequence::Save);
     connect(save, &QAction::triggered, this, &DesignerWindow::save);
     QAction *saveAs = action("actSaveAs", QStringLiteral("Speichern &unter…"),
                              designerIcon(QStringLiteral("document-save-as")), QKeySequence::SaveAs);
     connect(saveAs, &QAction::triggered, this, &DesignerWindow::saveAs);
-    QAction *print = action("actPrint", QStringLiteral("&Drucken…"), designerIcon(QStringLiteral("document-print")),
-                            QKeySequence::Print);
+    QAction *print = action("actPrint", QStringLiteral("&Drucken…"),
+                            designerIcon(QStringLiteral("document-print")), QKeySequence::Print);
     connect(print, &QAction::triggered, this, &DesignerWindow::print);
-    QAction *close = action("actClose", QStringLiteral("S&chließen"), designerIcon(QStringLiteral("window-close")),
-                            QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction *close = action("actClose", QStringLiteral("S&chließen"),
+                            designerIcon(QStringLiteral("window-close")), QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(close, &QAction::triggered, this, &QWidget::close);
 
     QAction *undoAction = undo->createUndoAction(this, QStringLiteral("&Rückgängig:"));
@@ -206,11 +204,12 @@ void DesignerWindow::buildActions()
     m_copy = action("actCopy", QStringLiteral("&Kopieren"), designerIcon(QStringLiteral("edit-copy")),
                     QKeySequence::Copy);
     connect(m_copy, &QAction::triggered, this, &DesignerWindow::copySelection);
-    QAction *pasteAction = action("actPaste", QStringLiteral("E&infügen"), designerIcon(QStringLiteral("edit-paste")),
-                                  QKeySequence::Paste);
+    QAction *pasteAction = action("actPaste", QStringLiteral("E&infügen"),
+                                  designerIcon(QStringLiteral("edit-paste")), QKeySequence::Paste);
     connect(pasteAction, &QAction::triggered, this, &DesignerWindow::paste);
     m_delete = action("actDelete", QStringLiteral("&Löschen"), designerIcon(QStringLiteral("edit-delete")));
-    connect(m_delete, &QAction::triggered, this, [this] { m_document->removeObjects(m_canvas->selection()); });
+    connect(m_delete, &QAction::triggered, this,
+            [this] { m_document->removeObjects(m_canvas->selection()); });
     QAction *selectAll = action("actSelectAll", QStringLiteral("&Alles auswählen"),
                                 designerIcon(QStringLiteral("select-all")), QKeySequence::SelectAll);
     connect(selectAll, &QAction::triggered, this, [this] {
@@ -235,9 +234,9 @@ void DesignerWindow::buildActions()
         connect(a, &QAction::triggered, this, [this, kind, barType] {
             ReportObject o = prototype(kind, barType);
             if (kind == ReportObject::Kind::Picture) {
-                const QString file = QFileDialog::getOpenFileName(
-                    this, QStringLiteral("Bild einfügen"), QString(),
-                    QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
+                const QString file =
+                    QFileDialog::getOpenFileName(this, QStringLiteral("Bild einfügen"), QString(),
+                                                 QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
                 if (file.isEmpty())
                     return;
                 QImageReader reader(file);
@@ -255,24 +254,26 @@ void DesignerWindow::buildActions()
         });
         return a;
     };
-    QAction *insertMemo = insertAction("actInsertText", QStringLiteral("&Text"), QStringLiteral("insert-text"),
-                                       ReportObject::Kind::Memo);
-    QAction *insertBarcode = insertAction("actInsertBarcode", QStringLiteral("&Barcode"),
-                                          QStringLiteral("insert-barcode"), ReportObject::Kind::Barcode,
-                                          QStringLiteral("bcCode128"));
-    QAction *insertQr = insertAction("actInsertQrCode", QStringLiteral("&QR-Code"), QStringLiteral("insert-qrcode"),
-                                     ReportObject::Kind::Barcode2D, QStringLiteral("bcCodeQR"));
-    QAction *insertDataMatrix = insertAction("actInsertDataMatrix", QStringLiteral("&DataMatrix"),
-                                             QStringLiteral("insert-datamatrix"), ReportObject::Kind::Barcode2D,
-                                             QStringLiteral("bcCodeDataMatrix"));
-    QAction *insertPicture = insertAction("actInsertPicture", QStringLiteral("B&ild…"), QStringLiteral("insert-image"),
-                                          ReportObject::Kind::Picture);
+    QAction *insertMemo = insertAction("actInsertText", QStringLiteral("&Text"),
+                                       QStringLiteral("insert-text"), ReportObject::Kind::Memo);
+    QAction *insertBarcode =
+        insertAction("actInsertBarcode", QStringLiteral("&Barcode"), QStringLiteral("insert-barcode"),
+                     ReportObject::Kind::Barcode, QStringLiteral("bcCode128"));
+    QAction *insertQr =
+        insertAction("actInsertQrCode", QStringLiteral("&QR-Code"), QStringLiteral("insert-qrcode"),
+                     ReportObject::Kind::Barcode2D, QStringLiteral("bcCodeQR"));
+    QAction *insertDataMatrix = insertAction(
+        "actInsertDataMatrix", QStringLiteral("&DataMatrix"), QStringLiteral("insert-datamatrix"),
+        ReportObject::Kind::Barcode2D, QStringLiteral("bcCodeDataMatrix"));
+    QAction *insertPicture = insertAction("actInsertPicture", QStringLiteral("B&ild…"),
+                                          QStringLiteral("insert-image"), ReportObject::Kind::Picture);
     QAction *insertLine = insertAction("actInsertLine", QStringLiteral("&Linie"), QStringLiteral("draw-line"),
                                        ReportObject::Kind::Line);
     QAction *insertRect = insertAction("actInsertRectangle", QStringLiteral("&Rechteck"),
                                        QStringLiteral("draw-rectangle"), ReportObject::Kind::Shape);
-    QAction *insertField = action("actInsertField", QStringLiteral("&Feld einfügen"),
-                                  designerIcon(QStringLiteral("insert-text")), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction *insertField =
+        action("actInsertField", QStringLiteral("&Feld einfügen"),
+               designerIcon(QStringLiteral("insert-text")), QKeySequence(Qt::CTRL | Qt::Key_E));
     insertField->setStatusTip(QStringLiteral("Fügt das in der Liste der Datenfelder gewählte Feld ein."));
     connect(insertField, &QAction::triggered, this, [this] {
         const QString expression = m_fields->currentExpression();
@@ -280,19 +281,22 @@ void DesignerWindow::buildActions()
             insertText(expression);
     });
 
-    QAction *zoomFit = action("actZoomFit", QStringLiteral("&Ganze Seite"), designerIcon(QStringLiteral("zoom-fit-best")),
-                              QKeySequence(Qt::CTRL | Qt::Key_0));
+    QAction *zoomFit =
+        action("actZoomFit", QStringLiteral("&Ganze Seite"), designerIcon(QStringLiteral("zoom-fit-best")),
+               QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(zoomFit, &QAction::triggered, m_canvas, &DesignCanvas::zoomToFit);
-    QAction *zoomActual = action("actZoom100", QStringLiteral("&100 %"), designerIcon(QStringLiteral("zoom-original")),
-                                 QKeySequence(Qt::CTRL | Qt::Key_1));
+    QAction *zoomActual =
+        action("actZoom100", QStringLiteral("&100 %"), designerIcon(QStringLiteral("zoom-original")),
+               QKeySequence(Qt::CTRL | Qt::Key_1));
     connect(zoomActual, &QAction::triggered, this, [this] { m_canvas->setZoom(1.0); });
-    QAction *zoomIn = action("actZoomIn", QStringLiteral("Ver&größern"), designerIcon(QStringLiteral("zoom-in")),
-                             QKeySequence::ZoomIn);
+    QAction *zoomIn = action("actZoomIn", QStringLiteral("Ver&größern"),
+                             designerIcon(QStringLiteral("zoom-in")), QKeySequence::ZoomIn);
     connect(zoomIn, &QAction::triggered, this, [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); });
-    QAction *zoomOut = action("actZoomOut", QStringLiteral("Ver&kleinern"), designerIcon(QStringLiteral("zoom-out")),
-                              QKeySequence::ZoomOut);
+    QAction *zoomOut = action("actZoomOut", QStringLiteral("Ver&kleinern"),
+                              designerIcon(QStringLiteral("zoom-out")), QKeySequence::ZoomOut);
     connect(zoomOut, &QAction::triggered, this, [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); });
-    m_snap = action("actSnap", QStringLiteral("Am &Raster ausrichten"), designerIcon(QStringLiteral("view-grid")));
+    m_snap =
+        action("actSnap", QStringLiteral("Am &Raster ausrichten"), designerIcon(QStringLiteral("view-grid")));
     m_snap->setCheckable(true);
     m_snap->setChecked(m_canvas->snapToGrid());
     connect(m_snap, &QAction::toggled, m_canvas, &DesignCanvas::setSnapToGrid);
@@ -326,9 +330,9 @@ void DesignerWindow::buildActions()
     insertMenu->addSeparator();
     QMenu *bandMenu = insertMenu->addMenu(QStringLiteral("B&and"));
     bandMenu->setObjectName(QStringLiteral("menuInsertBand"));
-    for (const ReportBand::Kind kind : {ReportBand::Kind::ReportTitle, ReportBand::Kind::PageHeader,
-                                        ReportBand::Kind::MasterData, ReportBand::Kind::PageFooter,
-                                        ReportBand::Kind::ReportSummary}) {
+    for (const ReportBand::Kind kind :
+         {ReportBand::Kind::ReportTitle, ReportBand::Kind::PageHeader, ReportBand::Kind::MasterData,
+          ReportBand::Kind::PageFooter, ReportBand::Kind::ReportSummary}) {
         QAction *a = bandMenu->addAction(CanvasBandItem::kindName(kind));
         a->setObjectName(QStringLiteral("actInsertBand%1").arg(int(kind)));
         connect(a, &QAction::triggered, this, [this, kind] { insertBand(kind); });
@@ -363,7 +367,8 @@ void DesignerWindow::buildActions()
     main->addActions({m_cut, m_copy, pasteAction, m_delete});
     QToolBar *objects = addToolBar(QStringLiteral("Objekte"));
     objects->setObjectName(QStringLiteral("toolBarObjects"));
-    objects->addActions({insertMemo, insertBarcode, insertQr, insertDataMatrix, insertPicture, insertLine, insertRect});
+    objects->addActions(
+        {insertMemo, insertBarcode, insertQr, insertDataMatrix, insertPicture, insertLine, insertRect});
     QToolBar *zoom = addToolBar(QStringLiteral("Ansicht"));
     zoom->setObjectName(QStringLiteral("toolBarView"));
     zoom->addActions({zoomFit, zoomActual, zoomIn, zoomOut, m_snap});
@@ -432,7 +437,8 @@ ReportObject DesignerWindow::prototype(ReportObject::Kind kind, const QString &b
         o.parentFont = false;
         break;
     case ReportObject::Kind::Barcode2D:
-        prefix = barType == QStringLiteral("bcCodeQR") ? QStringLiteral("QRCode") : QStringLiteral("DataMatrix");
+        prefix =
+            barType == QStringLiteral("bcCodeQR") ? QStringLiteral("QRCode") : QStringLiteral("DataMatrix");
         sizeMm = {20, 20};
         o.barType = barType;
         o.text = QStringLiteral("12345678");
@@ -554,7 +560,8 @@ bool DesignerWindow::writeTo(const QString &path)
         return false;
     }
     m_savedPath = m_document->path();
-    statusBar()->showMessage(QStringLiteral("Gespeichert: %1").arg(QDir::toNativeSeparators(m_savedPath)), 5000);
+    statusBar()->showMessage(QStringLiteral("Gespeichert: %1").arg(QDir::toNativeSeparators(m_savedPath)),
+                             5000);
     updateTitle();
     return true;
 }
@@ -568,7 +575,8 @@ bool DesignerWindow::save()
 
 bool DesignerWindow::saveAs()
 {
-    QString folder = m_document->path().isEmpty() ? m_session.templateFolder : QFileInfo(m_document->path()).path();
+    QString folder =
+        m_document->path().isEmpty() ? m_session.templateFolder : QFileInfo(m_document->path()).path();
     if (m_document->path().isEmpty() && !m_session.templatePath.isEmpty())
         folder = QFileInfo(m_session.templatePath).absoluteFilePath();
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Vorlage speichern unter"), folder,
@@ -628,7 +636,7 @@ ReportResult DesignerWindow::printTo(const QString &printer, int copies)
     if (const ReportResult result = report.prepare(); !result)
         return result;
     const QString title = m_document->path().isEmpty() ? QStringLiteral("Neue Vorlage")
-                                                        : QFileInfo(m_document->path()).completeBaseName();
+                                                       : QFileInfo(m_document->path()).completeBaseName();
     return report.print(printer, copies, title);
 }
 

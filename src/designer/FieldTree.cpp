@@ -29,8 +29,7 @@ QString sampleText(const QVariant &value)
 
 } // namespace
 
-FieldTree::FieldTree(QWidget *parent)
-    : QTreeWidget(parent)
+FieldTree::FieldTree(QWidget *parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("fieldTree"));
     setAccessibleName(QStringLiteral("Datenfelder mit Beispielwerten"));
@@ -65,7 +64,8 @@ void FieldTree::setDataSets(const QList<ReportDataSet *> &dataSets)
         if (!hasRow)
             top->setText(1, QStringLiteral("(keine Beispieldaten)"));
         for (const QString &field : dataSet->fieldNames()) {
-            auto *item = new QTreeWidgetItem(top, {field, hasRow ? sampleText(dataSet->value(field)) : QString()});
+            auto *item =
+                new QTreeWidgetItem(top, {field, hasRow ? sampleText(dataSet->value(field)) : QString()});
             item->setData(0, ExpressionRole, fieldExpression(dataSet->name(), field));
             item->setToolTip(0, fieldExpression(dataSet->name(), field));
             item->setToolTip(1, item->text(1));

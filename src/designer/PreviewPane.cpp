@@ -18,9 +18,7 @@ constexpr double kPreviewDpi = 200.0;
 } // namespace
 
 PreviewPane::PreviewPane(TemplateDocument &document, QList<ReportDataSet *> dataSets, QWidget *parent)
-    : QWidget(parent)
-    , m_document(document)
-    , m_dataSets(std::move(dataSets))
+    : QWidget(parent), m_document(document), m_dataSets(std::move(dataSets))
 {
     setObjectName(QStringLiteral("previewPane"));
     setAccessibleName(QStringLiteral("Vorschau mit Beispieldaten"));

@@ -68,8 +68,7 @@ bool isCode(const ReportObject &o)
 } // namespace
 
 PropertyPanel::PropertyPanel(TemplateDocument &document, QWidget *parent)
-    : QWidget(parent)
-    , m_document(document)
+    : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("propertyPanel"));
     setAccessibleName(QStringLiteral("Eigenschaften"));
@@ -106,7 +105,8 @@ void PropertyPanel::build()
             return;
         // Names are unique within a template: a taken one is refused by showing the old one again.
         for (const ObjectRef &ref : m_document.allObjects()) {
-            if (ref != m_refs.first() && m_document.object(ref)->name.compare(text, Qt::CaseInsensitive) == 0) {
+            if (ref != m_refs.first() &&
+                m_document.object(ref)->name.compare(text, Qt::CaseInsensitive) == 0) {
                 showValues();
                 return;
             }
@@ -126,7 +126,8 @@ void PropertyPanel::build()
     addObjectRow(QStringLiteral("&Oben:"), m_top);
     addObjectRow(QStringLiteral("&Breite:"), m_width);
     addObjectRow(QStringLiteral("&Höhe:"), m_height);
-    const auto geometryEditor = [this](QDoubleSpinBox *box, int field, void (QRectF::*setter)(qreal), bool keepSize) {
+    const auto geometryEditor = [this](QDoubleSpinBox *box, int field, void (QRectF::*setter)(qreal),
+                                       bool keepSize) {
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, field, setter, keepSize](double mm) {
             if (m_loading)
                 return;
@@ -164,7 +165,8 @@ void PropertyPanel::build()
                                             "<Einzelartikel.\"INVENTARNR\">; leer: der Text"));
     addObjectRow(QStringLiteral("&Ausdruck:"), m_expression);
     connect(m_expression, &QLineEdit::textEdited, this, [this](const QString &text) {
-        edit(QStringLiteral("Ausdruck ändern"), FieldExpression, [&](ReportObject &o) { o.expression = text; });
+        edit(QStringLiteral("Ausdruck ändern"), FieldExpression,
+             [&](ReportObject &o) { o.expression = text; });
     });
 
     m_fontName = new QFontComboBox(this);
@@ -196,8 +198,8 @@ void PropertyPanel::build()
     auto *styles = new QWidget(this);
     auto *styleRow = new QHBoxLayout(styles);
     styleRow->setContentsMargins(0, 0, 0, 0);
-    const auto styleBox = [this, styles, styleRow](QCheckBox *&box, const QString &text, const char *objectName,
-                                                   int style) {
+    const auto styleBox = [this, styles, styleRow](QCheckBox *&box, const QString &text,
+                                                   const char *objectName, int style) {
         box = new QCheckBox(text, styles);
         name(box, objectName, QString(text).remove(QLatin1Char('&')));
         styleRow->addWidget(box);
@@ -270,9 +272,11 @@ void PropertyPanel::build()
             });
         });
     };
-    sideBox(m_frameLeft, QStringLiteral("L"), "propFrameLeft", QStringLiteral("Rahmen links"), ReportFrame::Left);
+    sideBox(m_frameLeft, QStringLiteral("L"), "propFrameLeft", QStringLiteral("Rahmen links"),
+            ReportFrame::Left);
     sideBox(m_frameTop, QStringLiteral("O"), "propFrameTop", QStringLiteral("Rahmen oben"), ReportFrame::Top);
-    sideBox(m_frameRight, QStringLiteral("R"), "propFrameRight", QStringLiteral("Rahmen rechts"), ReportFrame::Right);
+    sideBox(m_frameRight, QStringLiteral("R"), "propFrameRight", QStringLiteral("Rahmen rechts"),
+            ReportFrame::Right);
     sideBox(m_frameBottom, QStringLiteral("U"), "propFrameBottom", QStringLiteral("Rahmen unten"),
             ReportFrame::Bottom);
     frameRow->addStretch();
@@ -287,7 +291,8 @@ void PropertyPanel::build()
     addObjectRow(QStringLiteral("Rahmen&breite:"), m_frameWidth);
     connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this, [this](double mm) {
         if (!m_loading)
-            edit(QStringLiteral("Rahmen ändern"), 0, [&](ReportObject &o) { o.frame.width = mmToPixels(mm); });
+            edit(QStringLiteral("Rahmen ändern"), 0,
+                 [&](ReportObject &o) { o.frame.width = mmToPixels(mm); });
     });
 
     m_barType = new QComboBox(this);
@@ -366,11 +371,13 @@ void PropertyPanel::build()
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, member](double mm) {
             if (m_loading)
                 return;
-            editPage([&](ReportPage &p) {
-                p.*member = mm;
-                if (member == &ReportPage::paperWidth || member == &ReportPage::paperHeight)
-                    p.paperSizeCode = 256; // custom size
-            }, FieldPaper);
+            editPage(
+                [&](ReportPage &p) {
+                    p.*member = mm;
+                    if (member == &ReportPage::paperWidth || member == &ReportPage::paperHeight)
+                        p.paperSizeCode = 256; // custom size
+                },
+                FieldPaper);
         });
     };
     pageEditor(m_paperWidth, &ReportPage::paperWidth);
@@ -386,13 +393,15 @@ void PropertyPanel::build()
     addPageRow(QStringLiteral("&Format:"), m_orientation);
     connect(m_orientation, &QComboBox::activated, this, [this] {
         const auto orientation = ReportPage::Orientation(m_orientation->currentData().toInt());
-        editPage([&](ReportPage &p) {
-            if (p.orientation == orientation)
-                return;
-            // The stored width is the printed one: turning the page swaps the sides.
-            p.orientation = orientation;
-            std::swap(p.paperWidth, p.paperHeight);
-        }, 0);
+        editPage(
+            [&](ReportPage &p) {
+                if (p.orientation == orientation)
+                    return;
+                // The stored width is the printed one: turning the page swaps the sides.
+                p.orientation = orientation;
+                std::swap(p.paperWidth, p.paperHeight);
+            },
+            0);
     });
 
     connect(&m_document, &TemplateDocument::objectsChanged, this, [this] { refresh(); });
@@ -472,7 +481,8 @@ void PropertyPanel::showValues()
     const bool texts = allSelected(isText);
     const bool codes = allSelected(isCode);
     const bool codes2D = allSelected([](const ReportObject &x) { return x.is2D(); });
-    const bool codes1D = allSelected([](const ReportObject &x) { return x.kind == ReportObject::Kind::Barcode; });
+    const bool codes1D =
+        allSelected([](const ReportObject &x) { return x.kind == ReportObject::Kind::Barcode; });
     const bool framed = allSelected([](const ReportObject &x) {
         return x.kind != ReportObject::Kind::Line && x.kind != ReportObject::Kind::Unknown;
     });

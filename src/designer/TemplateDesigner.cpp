@@ -14,9 +14,9 @@ QString designTemplate(QWidget *parent, const DesignerSession &session)
     window.show();
     if (!window.loadError().isEmpty()) {
         QMessageBox::warning(&window, window.windowTitle(),
-                             window.loadError()
-                                 + QStringLiteral("\n\nDer Designer zeigt eine leere Vorlage; die Datei bleibt "
-                                                  "unverändert, gespeichert wird unter einem neuen Namen."));
+                             window.loadError() +
+                                 QStringLiteral("\n\nDer Designer zeigt eine leere Vorlage; die Datei bleibt "
+                                                "unverändert, gespeichert wird unter einem neuen Namen."));
     }
     loop.exec();
     return window.savedPath();

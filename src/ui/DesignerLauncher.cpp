@@ -19,10 +19,7 @@ QString openDesigner(QWidget *parent, const DesignerSession &session)
 
 } // namespace
 
-DesignerLauncher::DesignerLauncher(Service &service)
-    : m_service(service), m_opener(openDesigner)
-{
-}
+DesignerLauncher::DesignerLauncher(Service &service) : m_service(service), m_opener(openDesigner) {}
 
 QString DesignerLauncher::noConnectionText()
 {

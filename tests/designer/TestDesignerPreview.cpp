@@ -40,8 +40,10 @@ constexpr double kDpi = 96.0;
 double difference(const QImage &a, const QImage &b)
 {
     const QSize size = a.size() / 4;
-    const QImage x = a.convertToFormat(QImage::Format_Grayscale8).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage y = b.convertToFormat(QImage::Format_Grayscale8).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage x = a.convertToFormat(QImage::Format_Grayscale8)
+                         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage y = b.convertToFormat(QImage::Format_Grayscale8)
+                         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     qint64 differing = 0;
     for (int row = 0; row < size.height(); ++row) {
         const uchar *p = x.constScanLine(row);
@@ -108,13 +110,15 @@ void TestDesignerPreview::previewEqualsRenderedPdf()
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     render.setProcessEnvironment(env);
-    render.start(m_program, {QStringLiteral("--render"), QStringLiteral("/K=") + dir.filePath(QStringLiteral("Lager")),
-                             label, pdf, QStringLiteral("--article"), sample.inventoryNumber()});
+    render.start(m_program,
+                 {QStringLiteral("--render"), QStringLiteral("/K=") + dir.filePath(QStringLiteral("Lager")),
+                  label, pdf, QStringLiteral("--article"), sample.inventoryNumber()});
     QVERIFY(render.waitForFinished(120000));
     QVERIFY2(render.exitCode() == 0, render.readAllStandardError().constData());
     QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
-                                              QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    raster.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
     QVERIFY(raster.waitForFinished(60000));
     const QImage printed(dir.filePath(QStringLiteral("page.png")));
     QVERIFY(!printed.isNull());
@@ -131,8 +135,8 @@ void TestDesignerPreview::previewEqualsRenderedPdf()
 
     // The comparison sees a real difference: without the barcode the preview is another page.
     reportTemplate.pages[0].bands[0].objects.removeAt(2);
-    const double other = difference(PreviewPane::renderPage(reportTemplate, sample.dataSets(), kDpi, &error),
-                                    printedSameSize);
+    const double other =
+        difference(PreviewPane::renderPage(reportTemplate, sample.dataSets(), kDpi, &error), printedSameSize);
     qInfo("differing share: %.4f for the same label, %.4f without the barcode", same, other);
     QVERIFY2(other > 5 * same && other > 0.02, qPrintable(QString::number(other)));
 }

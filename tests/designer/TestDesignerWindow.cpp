@@ -1,4 +1,3 @@
-#include "report/ReportTestSupport.h"
 #include "common/TestEnv.h"
 #include "designer/DesignCanvas.h"
 #include "designer/DesignerWindow.h"
@@ -6,6 +5,7 @@
 #include "designer/PreviewPane.h"
 #include "designer/PropertyPanel.h"
 #include "report/Report.h"
+#include "report/ReportTestSupport.h"
 #include "report/data/MemoryDataSet.h"
 #include "report/data/StandardDataSets.h"
 #include "report/edit/TemplateDocument.h"
@@ -17,8 +17,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QDirIterator>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,7 +70,8 @@ void TestDesignerWindow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_label = m_dir->filePath(QStringLiteral("Barcode-Etikett.fr3"));
-    QVERIFY(QFile::copy(QStringLiteral(SPOOLEX_SOURCE_DIR "/templates/Etiketten/Barcode-Etikett.fr3"), m_label));
+    QVERIFY(
+        QFile::copy(QStringLiteral(SPOOLEX_SOURCE_DIR "/templates/Etiketten/Barcode-Etikett.fr3"), m_label));
     QFile::setPermissions(m_label, QFile::ReadOwner | QFile::WriteOwner);
 
     QVariantList row;
@@ -82,8 +83,8 @@ void TestDesignerWindow::init()
         else
             row << QVariant();
     }
-    m_article = std::make_unique<MemoryDataSet>(StandardDataSets::articleName(), StandardDataSets::articleFields(),
-                                                QList<QVariantList>{row});
+    m_article = std::make_unique<MemoryDataSet>(StandardDataSets::articleName(),
+                                                StandardDataSets::articleFields(), QList<QVariantList>{row});
     m_slip = std::make_unique<MemoryDataSet>(StandardDataSets::inspectionSlipName(),
                                              StandardDataSets::inspectionSlipFields(), QList<QVariantList>{},
                                              StandardDataSets::inspectionSlipHiddenFields());
@@ -163,7 +164,8 @@ void TestDesignerWindow::editSaveAndReload()
     // A field from the tree into a new text object.
     canvas->setSelection({});
     FieldTree *fields = window.fieldTree();
-    const QList<QTreeWidgetItem *> hits = fields->findItems(QStringLiteral("InventarNr"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> hits =
+        fields->findItems(QStringLiteral("InventarNr"), Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(hits.size(), 1);
     fields->setCurrentItem(hits.first());
     action(window, "actInsertField")->trigger();
@@ -224,7 +226,8 @@ void TestDesignerWindow::newTemplateShowsSampleValues()
 {
     // A field inserted into a new, empty template (no bands) prints the sample row's value.
     DesignerWindow window(session(m_dir->filePath(QStringLiteral("Neu.fr3"))));
-    window.insertText(FieldTree::fieldExpression(StandardDataSets::articleName(), QStringLiteral("InventarNr")));
+    window.insertText(
+        FieldTree::fieldExpression(StandardDataSets::articleName(), QStringLiteral("InventarNr")));
     Report report;
     report.setTemplate(window.document().reportTemplate());
     report.setDataSets({m_article.get(), m_slip.get()});
@@ -245,7 +248,8 @@ void TestDesignerWindow::dataBandRepeatsOverSampleRow()
     const int band = window.insertBand(ReportBand::Kind::MasterData);
     QCOMPARE(band, 0);
     QCOMPARE(doc.band(0, band)->dataSetName, StandardDataSets::articleName());
-    window.insertText(FieldTree::fieldExpression(StandardDataSets::articleName(), QStringLiteral("Bezeichnung")));
+    window.insertText(
+        FieldTree::fieldExpression(StandardDataSets::articleName(), QStringLiteral("Bezeichnung")));
     QCOMPARE(doc.band(0, band)->objects.size(), 1);
     Report report;
     report.setTemplate(doc.reportTemplate());
@@ -267,20 +271,23 @@ void TestDesignerWindow::everyControlHasAName()
     window.resize(1600, 1000);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    for (const QList<ObjectRef> &selection : {QList<ObjectRef>{}, QList<ObjectRef>{{0, 0, 0}}, QList<ObjectRef>{{0, 0, 2}}}) {
+    for (const QList<ObjectRef> &selection :
+         {QList<ObjectRef>{}, QList<ObjectRef>{{0, 0, 0}}, QList<ObjectRef>{{0, 0, 2}}}) {
         window.canvas()->setSelection(selection);
         QStringList unnamed;
         for (QWidget *widget : window.findChildren<QWidget *>()) {
             if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(&window))
                 continue;
             // The text field inside a spin box or an editable list is announced as that control.
-            if (qobject_cast<QAbstractSpinBox *>(widget->parentWidget()) || qobject_cast<QComboBox *>(widget->parentWidget()))
+            if (qobject_cast<QAbstractSpinBox *>(widget->parentWidget()) ||
+                qobject_cast<QComboBox *>(widget->parentWidget()))
                 continue;
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << QStringLiteral("%1 (%2 in %3)")
                                .arg(widget->objectName(), widget->metaObject()->className(),
-                                    widget->parentWidget() ? widget->parentWidget()->objectName() : QString());
+                                    widget->parentWidget() ? widget->parentWidget()->objectName()
+                                                           : QString());
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }
@@ -289,8 +296,8 @@ void TestDesignerWindow::everyControlHasAName()
 void TestDesignerWindow::secondPageIsReachable()
 {
     // The receipt sample has two pages; the page list switches the canvas and the page settings.
-    DesignerWindow window(session(QStringLiteral(SPOOLEX_SOURCE_DIR
-                                                 "/tests/report/fixtures/receipt-80mm-extrato-sat-code128c-acbr.fr3")));
+    DesignerWindow window(session(QStringLiteral(
+        SPOOLEX_SOURCE_DIR "/tests/report/fixtures/receipt-80mm-extrato-sat-code128c-acbr.fr3")));
     auto *pages = window.findChild<QComboBox *>(QStringLiteral("cboDesignerPage"));
     QVERIFY(pages);
     QCOMPARE(pages->count(), 2);
@@ -331,7 +338,8 @@ void TestDesignerWindow::fieldTreeShowsSampleValues()
     // Only the enabled data set is offered.
     QCOMPARE(fields->topLevelItemCount(), 1);
     QCOMPARE(fields->topLevelItem(0)->text(0), StandardDataSets::articleName());
-    const QList<QTreeWidgetItem *> hits = fields->findItems(QStringLiteral("Bezeichnung"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> hits =
+        fields->findItems(QStringLiteral("Bezeichnung"), Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(hits.size(), 1);
     QCOMPARE(hits.first()->text(1), QStringLiteral("Scheinwerfer 1000 W"));
 }

@@ -31,7 +31,8 @@ ReportTemplate fixture()
     band.name = QStringLiteral("MasterData1");
     band.top = 20;
     band.height = 100;
-    band.objects = {memo("Memo1", {0, 0, 50, 20}), memo("Memo2", {0, 30, 50, 20}), memo("Memo3", {0, 60, 50, 20})};
+    band.objects = {memo("Memo1", {0, 0, 50, 20}), memo("Memo2", {0, 30, 50, 20}),
+                    memo("Memo3", {0, 60, 50, 20})};
     t.pages.first().bands.append(band);
     t.pages.first().objects.append(memo("Memo4", {100, 0, 40, 10}));
     return t;
@@ -104,12 +105,12 @@ void TestTemplateDocument::removeAndUndoRestoresPlaces_data()
     QTest::newRow("middle") << QList<ObjectRef>{{0, 0, 1}} << QStringList{"Memo4", "Memo1", "Memo3"};
     QTest::newRow("first and last, given in reverse")
         << QList<ObjectRef>{{0, 0, 2}, {0, 0, 0}} << QStringList{"Memo4", "Memo2"};
-    QTest::newRow("across page and band") << QList<ObjectRef>{{0, -1, 0}, {0, 0, 1}}
-                                          << QStringList{"Memo1", "Memo3"};
-    QTest::newRow("same object twice") << QList<ObjectRef>{{0, 0, 0}, {0, 0, 0}}
-                                       << QStringList{"Memo4", "Memo2", "Memo3"};
-    QTest::newRow("stale reference ignored") << QList<ObjectRef>{{0, 0, 9}, {0, 5, 0}}
-                                             << QStringList{"Memo4", "Memo1", "Memo2", "Memo3"};
+    QTest::newRow("across page and band")
+        << QList<ObjectRef>{{0, -1, 0}, {0, 0, 1}} << QStringList{"Memo1", "Memo3"};
+    QTest::newRow("same object twice")
+        << QList<ObjectRef>{{0, 0, 0}, {0, 0, 0}} << QStringList{"Memo4", "Memo2", "Memo3"};
+    QTest::newRow("stale reference ignored")
+        << QList<ObjectRef>{{0, 0, 9}, {0, 5, 0}} << QStringList{"Memo4", "Memo1", "Memo2", "Memo3"};
 }
 
 void TestTemplateDocument::removeAndUndoRestoresPlaces()
@@ -131,8 +132,8 @@ void TestTemplateDocument::insertKeepsNamesUnique()
     TemplateDocument doc(fixture());
     QSignalSpy structure(&doc, &TemplateDocument::structureChanged);
     // Pasting copies of Memo1 and a nameless object: both get free names.
-    const QList<ObjectRef> refs = doc.insertObjects({0, 0}, {memo("Memo1", {5, 5, 10, 10}), memo("", {})},
-                                                    QStringLiteral("Einfügen"));
+    const QList<ObjectRef> refs =
+        doc.insertObjects({0, 0}, {memo("Memo1", {5, 5, 10, 10}), memo("", {})}, QStringLiteral("Einfügen"));
     QCOMPARE(refs, (QList<ObjectRef>{{0, 0, 3}, {0, 0, 4}}));
     QCOMPARE(doc.object(refs.at(0))->name, QStringLiteral("Memo5"));
     QCOMPARE(doc.object(refs.at(1))->name, QStringLiteral("Objekt1"));
@@ -244,7 +245,8 @@ void TestTemplateDocument::clipboardKeepsEverythingTheFileKeeps()
 void TestTemplateDocument::saveWritesExactlyTheChange()
 {
     QTemporaryDir dir;
-    const QString source = ReportTestSupport::templatesDir() + QStringLiteral("/Etiketten/Barcode-Etikett.fr3");
+    const QString source =
+        ReportTestSupport::templatesDir() + QStringLiteral("/Etiketten/Barcode-Etikett.fr3");
     ReportTemplate t;
     QVERIFY(Fr3Reader().readFile(source, t));
     const QByteArray before = Fr3Writer().write(t);
@@ -267,8 +269,8 @@ void TestTemplateDocument::saveWritesExactlyTheChange()
     QCOMPARE(differing.size(), 1);
     QVERIFY2(differing.first().contains(QStringLiteral("Name=\"MemoBezeichnung\" Left=\"3,77952755905512\"")),
              qPrintable(differing.first()));
-    QCOMPARE(QString::fromUtf8(a.at(b.indexOf(differing.first().toUtf8()))).replace(
-                 QStringLiteral("Left=\"0\""), QStringLiteral("Left=\"3,77952755905512\"")),
+    QCOMPARE(QString::fromUtf8(a.at(b.indexOf(differing.first().toUtf8())))
+                 .replace(QStringLiteral("Left=\"0\""), QStringLiteral("Left=\"3,77952755905512\"")),
              differing.first());
 }
 

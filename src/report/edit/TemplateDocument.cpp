@@ -41,12 +41,8 @@ class ChangeObjectsCommand : public QUndoCommand
 public:
     ChangeObjectsCommand(TemplateDocument &document, QList<ObjectRef> refs, QList<ReportObject> before,
                          QList<ReportObject> after, const QString &text, int mergeKey)
-        : QUndoCommand(text)
-        , m_document(document)
-        , m_refs(std::move(refs))
-        , m_before(std::move(before))
-        , m_after(std::move(after))
-        , m_mergeKey(mergeKey)
+        : QUndoCommand(text), m_document(document), m_refs(std::move(refs)), m_before(std::move(before)),
+          m_after(std::move(after)), m_mergeKey(mergeKey)
     {
     }
 
@@ -86,10 +82,7 @@ class InsertObjectsCommand : public QUndoCommand
 public:
     InsertObjectsCommand(TemplateDocument &document, ContainerRef container, QList<ReportObject> objects,
                          const QString &text)
-        : QUndoCommand(text)
-        , m_document(document)
-        , m_container(container)
-        , m_objects(std::move(objects))
+        : QUndoCommand(text), m_document(document), m_container(container), m_objects(std::move(objects))
     {
     }
 
@@ -118,9 +111,7 @@ class RemoveObjectsCommand : public QUndoCommand
 {
 public:
     RemoveObjectsCommand(TemplateDocument &document, QList<ObjectRef> refs, const QString &text)
-        : QUndoCommand(text)
-        , m_document(document)
-        , m_refs(std::move(refs))
+        : QUndoCommand(text), m_document(document), m_refs(std::move(refs))
     {
         // Ascending order: reinserting in this order restores every index.
         std::sort(m_refs.begin(), m_refs.end());
@@ -161,15 +152,14 @@ private:
 class MoveToContainerCommand : public QUndoCommand
 {
 public:
-    MoveToContainerCommand(TemplateDocument &document, const QList<ObjectRef> &refs, const QList<QRectF> &geometries,
-                           ContainerRef target)
-        : QUndoCommand(QStringLiteral("In anderes Band verschieben"))
-        , m_document(document)
-        , m_target(target)
+    MoveToContainerCommand(TemplateDocument &document, const QList<ObjectRef> &refs,
+                           const QList<QRectF> &geometries, ContainerRef target)
+        : QUndoCommand(QStringLiteral("In anderes Band verschieben")), m_document(document), m_target(target)
     {
         QList<qsizetype> order(refs.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return refs.at(a) < refs.at(b); });
+        std::sort(order.begin(), order.end(),
+                  [&](qsizetype a, qsizetype b) { return refs.at(a) < refs.at(b); });
         for (qsizetype i : order) {
             m_sources.append(refs.at(i));
             m_before.append(*document.object(refs.at(i)));
@@ -189,7 +179,8 @@ public:
     void redo() override
     {
         for (qsizetype i = m_sources.size() - 1; i >= 0; --i)
-            m_document.mutableObjects({m_sources.at(i).page, m_sources.at(i).band})->removeAt(m_sources.at(i).object);
+            m_document.mutableObjects({m_sources.at(i).page, m_sources.at(i).band})
+                ->removeAt(m_sources.at(i).object);
         m_document.mutableObjects(m_target)->append(m_after);
         m_document.notifyStructureChanged();
     }
@@ -218,12 +209,8 @@ class BandPresenceCommand : public QUndoCommand
 {
 public:
     BandPresenceCommand(TemplateDocument &document, int page, int index, ReportBand band, bool insert)
-        : QUndoCommand(insert ? QStringLiteral("Band einfügen") : QStringLiteral("Band löschen"))
-        , m_document(document)
-        , m_page(page)
-        , m_index(index)
-        , m_band(std::move(band))
-        , m_insert(insert)
+        : QUndoCommand(insert ? QStringLiteral("Band einfügen") : QStringLiteral("Band löschen")),
+          m_document(document), m_page(page), m_index(index), m_band(std::move(band)), m_insert(insert)
     {
     }
 
@@ -253,12 +240,8 @@ class ChangeBandCommand : public QUndoCommand
 {
 public:
     ChangeBandCommand(TemplateDocument &document, int page, int band, ReportBand before, ReportBand after)
-        : QUndoCommand(QStringLiteral("Band ändern"))
-        , m_document(document)
-        , m_page(page)
-        , m_band(band)
-        , m_before(std::move(before))
-        , m_after(std::move(after))
+        : QUndoCommand(QStringLiteral("Band ändern")), m_document(document), m_page(page), m_band(band),
+          m_before(std::move(before)), m_after(std::move(after))
     {
         m_before.objects.clear();
         m_after.objects.clear();
@@ -289,11 +272,8 @@ class ChangePageCommand : public QUndoCommand
 {
 public:
     ChangePageCommand(TemplateDocument &document, int page, ReportPage before, ReportPage after)
-        : QUndoCommand(QStringLiteral("Seite einrichten"))
-        , m_document(document)
-        , m_page(page)
-        , m_before(std::move(before))
-        , m_after(std::move(after))
+        : QUndoCommand(QStringLiteral("Seite einrichten")), m_document(document), m_page(page),
+          m_before(std::move(before)), m_after(std::move(after))
     {
         m_before.bands.clear();
         m_before.objects.clear();
@@ -325,9 +305,7 @@ private:
 } // namespace
 
 TemplateDocument::TemplateDocument(ReportTemplate reportTemplate, QString path, QObject *parent)
-    : QObject(parent)
-    , m_template(std::move(reportTemplate))
-    , m_path(std::move(path))
+    : QObject(parent), m_template(std::move(reportTemplate)), m_path(std::move(path))
 {
     if (m_template.pages.isEmpty())
         m_template.pages.append(ReportTemplate::blank().pages.first());
@@ -372,7 +350,8 @@ const QList<ReportObject> *TemplateDocument::objects(const ContainerRef &contain
 
 const ReportBand *TemplateDocument::band(int page, int band) const
 {
-    if (page < 0 || page >= m_template.pages.size() || band < 0 || band >= m_template.pages.at(page).bands.size())
+    if (page < 0 || page >= m_template.pages.size() || band < 0 ||
+        band >= m_template.pages.at(page).bands.size())
         return nullptr;
     return &m_template.pages.at(page).bands.at(band);
 }
@@ -471,8 +450,8 @@ void TemplateDocument::setGeometry(const ObjectRef &ref, const QRectF &geometry,
     changeObjects({ref}, {changed}, QStringLiteral("Größe ändern"), mergeKey);
 }
 
-QList<ObjectRef> TemplateDocument::insertObjects(const ContainerRef &container, QList<ReportObject> newObjects,
-                                                 const QString &text)
+QList<ObjectRef> TemplateDocument::insertObjects(const ContainerRef &container,
+                                                 QList<ReportObject> newObjects, const QString &text)
 {
     const QList<ReportObject> *list = objects(container);
     if (!list || newObjects.isEmpty())
