@@ -236,20 +236,6 @@ struct DesignCanvas::Private
         return band.width > 0 ? band.width : currentPage()->printableWidthPixels();
     }
 
-    // The band whose area holds the scene point, -1 for none (the page itself).
-    int bandAt(const QPointF &scenePoint) const
-    {
-        const ReportPage *p = currentPage();
-        if (!p)
-            return -1;
-        for (int b = 0; b < p->bands.size(); ++b) {
-            const ReportBand &band = p->bands.at(b);
-            if (QRectF(containerOrigin(b), QSizeF(bandWidth(band), band.height)).contains(scenePoint))
-                return b;
-        }
-        return -1;
-    }
-
     // Device-independent pixels per scene unit.
     double scale() const { return zoom * q->logicalDpiX() / ReportUnits::pixelsPerInch; }
 
@@ -682,7 +668,8 @@ struct DesignCanvas::Private
                 // The items show the new place already; the document's change confirms it. Where
                 // the grabbed object now starts in another band (or outside every band), the
                 // selection moves into that container.
-                const int target = bandAt(dragStartRect.topLeft() + moveDelta);
+                const int target =
+                    document.containerAt(page, dragStartRect.topLeft() + moveDelta - printableOrigin()).band;
                 const QList<ObjectRef> refs = selectedRefs();
                 const bool stays = std::all_of(refs.cbegin(), refs.cend(),
                                                [target](const ObjectRef &ref) { return ref.band == target; });

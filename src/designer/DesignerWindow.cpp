@@ -575,10 +575,12 @@ bool DesignerWindow::save()
 
 bool DesignerWindow::saveAs()
 {
+    // Offered: the saved file's folder, else the name the designer was opened on (a new
+    // template), else the kind's template folder.
     QString folder =
-        m_document->path().isEmpty() ? m_session.templateFolder : QFileInfo(m_document->path()).path();
-    if (m_document->path().isEmpty() && !m_session.templatePath.isEmpty())
-        folder = QFileInfo(m_session.templatePath).absoluteFilePath();
+        m_document->path().isEmpty() ? m_session.templatePath : QFileInfo(m_document->path()).path();
+    if (folder.isEmpty())
+        folder = m_session.templateFolder;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Vorlage speichern unter"), folder,
                                                 QStringLiteral("Vorlagen (*.fr3)"));
     if (path.isEmpty())

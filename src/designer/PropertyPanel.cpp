@@ -34,7 +34,6 @@ enum Field
     FieldExpression,
     FieldFont,
     FieldFontSize,
-    FieldPaper,
 };
 
 QDoubleSpinBox *millimetres(QWidget *parent, double minimum, double maximum)
@@ -128,7 +127,7 @@ void PropertyPanel::build()
     addObjectRow(QStringLiteral("&Höhe:"), m_height);
     const auto geometryEditor = [this](QDoubleSpinBox *box, int field, void (QRectF::*setter)(qreal),
                                        bool keepSize) {
-        connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, field, setter, keepSize](double mm) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, field, setter, keepSize](double mm) {
             if (m_loading)
                 return;
             edit(QStringLiteral("Position und Größe"), field, [&](ReportObject &o) {
@@ -137,7 +136,6 @@ void PropertyPanel::build()
                 if (keepSize)
                     o.geometry.setSize(size);
             });
-            Q_UNUSED(box);
         });
     };
     geometryEditor(m_left, FieldLeft, &QRectF::setLeft, true);
@@ -371,13 +369,11 @@ void PropertyPanel::build()
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, member](double mm) {
             if (m_loading)
                 return;
-            editPage(
-                [&](ReportPage &p) {
-                    p.*member = mm;
-                    if (member == &ReportPage::paperWidth || member == &ReportPage::paperHeight)
-                        p.paperSizeCode = 256; // custom size
-                },
-                FieldPaper);
+            editPage([&](ReportPage &p) {
+                p.*member = mm;
+                if (member == &ReportPage::paperWidth || member == &ReportPage::paperHeight)
+                    p.paperSizeCode = 256; // custom size
+            });
         });
     };
     pageEditor(m_paperWidth, &ReportPage::paperWidth);
@@ -393,15 +389,13 @@ void PropertyPanel::build()
     addPageRow(QStringLiteral("&Format:"), m_orientation);
     connect(m_orientation, &QComboBox::activated, this, [this] {
         const auto orientation = ReportPage::Orientation(m_orientation->currentData().toInt());
-        editPage(
-            [&](ReportPage &p) {
-                if (p.orientation == orientation)
-                    return;
-                // The stored width is the printed one: turning the page swaps the sides.
-                p.orientation = orientation;
-                std::swap(p.paperWidth, p.paperHeight);
-            },
-            0);
+        editPage([&](ReportPage &p) {
+            if (p.orientation == orientation)
+                return;
+            // The stored width is the printed one: turning the page swaps the sides.
+            p.orientation = orientation;
+            std::swap(p.paperWidth, p.paperHeight);
+        });
     });
 
     connect(&m_document, &TemplateDocument::objectsChanged, this, [this] { refresh(); });
@@ -553,13 +547,12 @@ void PropertyPanel::edit(const QString &text, int field, const std::function<voi
     m_document.changeObjects(m_refs, after, text, field);
 }
 
-void PropertyPanel::editPage(const std::function<void(ReportPage &)> &change, int field)
+void PropertyPanel::editPage(const std::function<void(ReportPage &)> &change)
 {
     const QList<ReportPage> &pages = m_document.reportTemplate().pages;
     if (m_loading || m_page < 0 || m_page >= pages.size())
         return;
     ReportPage page = pages.at(m_page);
     change(page);
-    Q_UNUSED(field);
     m_document.changePageSettings(m_page, page);
 }

@@ -40,7 +40,8 @@ private:
     void showValues();
     // Applies `change` to every selected object as one undo step named `text`.
     void edit(const QString &text, int field, const std::function<void(ReportObject &)> &change);
-    void editPage(const std::function<void(ReportPage &)> &change, int field);
+    // Applies `change` to the shown page's settings as one undo step.
+    void editPage(const std::function<void(ReportPage &)> &change);
     bool allSelected(const std::function<bool(const ReportObject &)> &predicate) const;
     void setRowVisible(QWidget *editor, bool visible);
 

@@ -13,8 +13,6 @@ struct ObjectRef
     int object = -1;
 
     bool isValid() const { return page >= 0 && object >= 0; }
-    // Same list (same page and band): objects of one container.
-    bool sameContainer(const ObjectRef &other) const { return page == other.page && band == other.band; }
 
     friend bool operator==(const ObjectRef &, const ObjectRef &) = default;
     friend bool operator<(const ObjectRef &a, const ObjectRef &b)
