@@ -8,7 +8,7 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-odbc libqt6sql6-sqlite
-  libgl-dev libzint-dev libfreetype-dev
+  libgl-dev libzint-dev zlib1g-dev
   unixodbc unixodbc-dev odbc-mariadb tdsodbc
   # run: printing system, fonts for rendering
   cups cups-client cups-bsd libcups2-dev fonts-dejavu-core

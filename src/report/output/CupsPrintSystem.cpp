@@ -157,6 +157,72 @@ struct CupsPrintSystem::State
     }
 };
 
+namespace {
+
+// The scheduler's answer to a request whose data has been sent, as cupsGetResponse gives it,
+// but read in one piece: libcups reads the attributes of an answer that is not yet in its
+// buffer with one system call per field (about forty for a Print-Job answer). Waiting for the
+// first bytes of the body with httpPeek fills the buffer, and the attributes come from there.
+// Null when there is no IPP answer; `status` and `reason` say what happened either way.
+ipp_t *readResponse(http_t *http, ipp_status_t *status, QString *reason)
+{
+    http_status_t state;
+    do {
+        state = httpUpdate(http);
+    } while (state == HTTP_STATUS_CONTINUE);
+    if (state != HTTP_STATUS_OK) {
+        // As libcups maps an HTTP failure to an IPP status.
+        switch (state) {
+        case HTTP_STATUS_ERROR:
+            *status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+            break;
+        case HTTP_STATUS_NOT_FOUND:
+            *status = IPP_STATUS_ERROR_NOT_FOUND;
+            break;
+        case HTTP_STATUS_UNAUTHORIZED:
+            *status = IPP_STATUS_ERROR_NOT_AUTHORIZED;
+            break;
+        case HTTP_STATUS_FORBIDDEN:
+            *status = IPP_STATUS_ERROR_FORBIDDEN;
+            break;
+        default:
+            *status = IPP_STATUS_ERROR_INTERNAL;
+            break;
+        }
+        *reason = state == HTTP_STATUS_ERROR ? QString::fromLocal8Bit(std::strerror(httpError(http)))
+                                             : QString::fromUtf8(httpStatus(state));
+        return nullptr;
+    }
+    char first = 0;
+    httpPeek(http, &first, 1);
+    ipp_t *response = ippNew();
+    ipp_state_t read = IPP_STATE_IDLE;
+    // ippRead reads a whole answer per call on a blocking connection; the bound only guards
+    // against a scheduler that keeps the answer unfinished.
+    for (int step = 0; step < 1000; ++step) {
+        read = ippRead(http, response);
+        if (read == IPP_STATE_DATA || read == IPP_STATE_ERROR)
+            break;
+    }
+    if (read != IPP_STATE_DATA) {
+        ippDelete(response);
+        *status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        *reason = QStringLiteral("unvollständige Antwort des Drucksystems");
+        return nullptr;
+    }
+    // The connection stays usable for the next request only with the answer read to its end.
+    char rest[256];
+    while (httpRead2(http, rest, sizeof rest) > 0) {
+    }
+    *status = ippGetStatusCode(response);
+    const ipp_attribute_t *message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+    *reason = message ? QString::fromUtf8(ippGetString(message, 0, nullptr))
+                      : QString::fromUtf8(ippErrorString(*status));
+    return response;
+}
+
+} // namespace
+
 CupsPrintSystem::CupsPrintSystem(const QString &server) : m_state(std::make_unique<State>())
 {
     m_state->server = server;
@@ -273,10 +339,9 @@ CupsPrintSystem::Outcome CupsPrintSystem::submit(const Job &job)
         }
         sent = cupsWriteRequestData(s.http, job.pdf.constData(), size_t(job.pdf.size()));
         // Read the answer even after a failed write: it may say why the scheduler stopped reading.
-        ipp_t *response = cupsGetResponse(s.http, resource.constData());
+        ipp_status_t status = IPP_STATUS_OK;
+        ipp_t *response = readResponse(s.http, &status, &outcome.reason);
         ippDelete(request);
-        const ipp_status_t status = cupsLastError();
-        outcome.reason = lastCupsError();
         const bool answered = response != nullptr;
         ipp_attribute_t *id = answered ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
         outcome.jobId = id ? ippGetInteger(id, 0) : 0;

@@ -1,16 +1,12 @@
 #include "report/output/PdfExport.h"
 
+#include "report/output/PdfCanvas.h"
 #include "report/paint/PagePainter.h"
-
-#ifdef SPOOLEX_GLYPH_INDEX_CACHE
-#include "report/output/GlyphIndexCache.h"
-#endif
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPdfWriter>
 
 ReportResult PdfExport::write(const PreparedReport &report, const QString &path, int copies,
                               const QString &title)
@@ -44,11 +40,7 @@ bool PdfExport::render(const PreparedReport &report, QIODevice &device, int copi
 {
     if (report.isEmpty())
         return false;
-#ifdef SPOOLEX_GLYPH_INDEX_CACHE
-    GlyphIndexCache::link();
-#endif
-    QPdfWriter writer(&device);
-    writer.setResolution(1200);
+    PdfCanvas writer(&device);
     writer.setCreator(QStringLiteral("Spoolex"));
     if (!title.isEmpty())
         writer.setTitle(title);
