@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config git
+  gcc g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-odbc libqt6sql6-sqlite
   libgl-dev libzint-dev zlib1g-dev
   unixodbc unixodbc-dev odbc-mariadb tdsodbc

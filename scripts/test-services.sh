@@ -279,7 +279,9 @@ cups_start() {
     for d in /usr/lib/cups/backend/*; do
         ln -s "$d" "$CU/serverbin/backend/$(basename "$d")"
     done
-    install -m 0700 "$ROOT/scripts/cups/spoolex-raw" "$CU/serverbin/backend/spoolex-raw"
+    cc -O2 -o "$CU/serverbin/backend/spoolex-raw" "$ROOT/scripts/cups/spoolex-raw.c" ||
+        fail "cannot build the test backend scripts/cups/spoolex-raw.c"
+    chmod 0700 "$CU/serverbin/backend/spoolex-raw"
 
     cat > "$CU/etc/cups-files.conf" <<EOF
 SystemGroup root lpadmin

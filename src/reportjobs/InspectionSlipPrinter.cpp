@@ -138,6 +138,7 @@ bool InspectionSlipPrinter::print(const PrintJob &job, JobContext &context, QStr
         return false;
     }
     const auto dataSet = StandardDataSets::inspectionSlip(*rows);
+    dataSet->setColumns(slip.columns());
     request.templatePath = FormFolders::templatePath(context.config.formPath, kind, settings.form);
     request.dataSets = {dataSet.get()};
     request.printer = settings.printer;

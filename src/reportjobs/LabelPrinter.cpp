@@ -55,6 +55,7 @@ bool LabelPrinter::print(const PrintJob &job, JobContext &context, QString &last
         return false;
     }
     const auto dataSet = StandardDataSets::article(*rows);
+    dataSet->setColumns(article.columns());
     TemplateOutput::Request request;
     request.templatePath = FormFolders::templatePath(context.config.formPath, m_kind, settings.form);
     request.dataSets = {dataSet.get()};

@@ -152,6 +152,10 @@ bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
         }
     }
     m_open = true;
+    // The column names now, while no row is current: later Qt's record() would also read every
+    // value of the current row.
+    m_fields = m_query->record();
+    m_fieldsKnown = true;
     m_query->first();
     return true;
 }

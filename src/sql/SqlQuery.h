@@ -45,6 +45,9 @@ public:
     QVariant value(const QString &field) const; // invalid QVariant when closed, at eof or unknown
     bool isNull(const QString &field) const;    // true also when the value cannot be read
     QSqlRecord record() const;
+    // The names and types of the open result's columns, without values (taken before the first
+    // row is read); empty when closed.
+    QSqlRecord columns() const { return m_open ? m_fields : QSqlRecord(); }
     int numRowsAffected() const; // of the last executed statement, -1 when unknown
 
     // Scrollable by default (first() works again after next()); forward-only reads large results

@@ -76,6 +76,15 @@ bool SqlQueryDataSet::eof() const
     return !usable() || !m_query.isValid();
 }
 
+void SqlQueryDataSet::setColumns(const QSqlRecord &columns)
+{
+    if (columns.isEmpty())
+        return;
+    m_columns = columns;
+    m_columnsStatement = m_query.lastQuery();
+    m_columnsKnown = true;
+}
+
 int SqlQueryDataSet::columnIndex(const QString &field) const
 {
     if (!m_columnsKnown || m_columnsStatement != m_query.lastQuery()) {

@@ -24,6 +24,9 @@ public:
     bool eof() const override;
 
     QSqlQuery &query() const { return m_query; }
+    // The query's columns as known before its first row was read, so that finding a field
+    // does not ask Qt for a record (which reads every value of the current row).
+    void setColumns(const QSqlRecord &columns);
 
 protected:
     QVariant fieldValue(const QString &field) const override;

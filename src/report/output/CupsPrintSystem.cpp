@@ -215,7 +215,7 @@ ipp_t *readResponse(http_t *http, ipp_status_t *status, QString *reason)
     while (httpRead2(http, rest, sizeof rest) > 0) {
     }
     *status = ippGetStatusCode(response);
-    const ipp_attribute_t *message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+    ipp_attribute_t *message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
     *reason = message ? QString::fromUtf8(ippGetString(message, 0, nullptr))
                       : QString::fromUtf8(ippErrorString(*status));
     return response;

@@ -27,6 +27,7 @@ namespace {
 constexpr double kPointsPerDevicePixel = 72.0 / PdfCanvas::kResolution;
 // Glyph codes of one Type 3 font object are single bytes; code 0 is left out.
 constexpr int kCodesPerFont = 255;
+constexpr qsizetype kCompressFrom = 2048; // bytes
 
 // Objects every document has, numbered before any other.
 enum FixedObject
@@ -388,6 +389,17 @@ private:
         write("\nendobj\n");
     }
 
+    // Compressed when that is worth its time: a stream of a few hundred bytes costs more to
+    // compress than it saves.
+    void writeContentStream(int object, const QByteArray &content)
+    {
+        if (content.size() < kCompressFrom)
+            writeStream(object, QByteArray(), content);
+        else
+            writeStream(object, QByteArrayLiteral(" /Filter /FlateDecode"),
+                        PdfSyntax::deflate(content, PdfSyntax::Level::Fast));
+    }
+
     // `dictionary` without its brackets and /Length; `data` as it goes into the file.
     void writeStream(int object, const QByteArray &dictionary, const QByteArray &data)
     {
@@ -424,8 +436,7 @@ private:
         content.append(m_content);
         content.append("Q\n");
         const int contents = allocateObject();
-        writeStream(contents, QByteArrayLiteral(" /Filter /FlateDecode"),
-                    PdfSyntax::deflate(content, PdfSyntax::Level::Fast));
+        writeContentStream(contents, content);
         const int page = allocateObject();
         QByteArray body("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ");
         numbers(body, {paper.width(), paper.height()});
@@ -461,8 +472,10 @@ private:
                 bounds = bounds.united(glyph.bounds);
             }
             const int toUnicode = allocateObject();
-            writeStream(toUnicode, QByteArrayLiteral(" /Filter /FlateDecode"), unicodeMap(font));
+            writeContentStream(toUnicode, unicodeMap(font));
 
+            if (!font.face->bounds.isEmpty())
+                bounds = font.face->bounds;
             const double unit = 1.0 / font.face->unitsPerEm;
             QByteArray body("<< /Type /Font /Subtype /Type3 /FontBBox [");
             numbers(body, {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()});
@@ -504,7 +517,7 @@ private:
             map.append("endbfchar\n");
         }
         map.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
-        return PdfSyntax::deflate(map, PdfSyntax::Level::Fast);
+        return map;
     }
 
     void writeResources()
@@ -578,11 +591,16 @@ private:
         appendInteger(xref, qint64(m_offsets.size()) + 1);
         xref.append("\n0000000000 65535 f \n");
         for (const qint64 offset : m_offsets) {
-            char entry[40];
-            if (offset < 0)
-                std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
-            else
-                std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offset));
+            // Twenty bytes each: ten digits of offset, generation, kind.
+            if (offset < 0) {
+                xref.append("0000000000 65535 f \n");
+                continue;
+            }
+            char entry[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', ' ', '0', '0',
+                              '0', '0', '0', ' ', 'n', ' ', '\n'};
+            qint64 rest = offset;
+            for (int i = 9; i >= 0 && rest > 0; --i, rest /= 10)
+                entry[i] = char('0' + rest % 10);
             xref.append(entry, 20);
         }
         xref.append("trailer\n<< /Size ");

@@ -4,6 +4,25 @@
 
 #include <QPainterPath>
 
+namespace {
+
+// xMin, yMin, xMax, yMax of the font's 'head' table (signed 16-bit, big-endian, from byte 36).
+QRectF fontBounds(const QRawFont &font)
+{
+    const QByteArray head = font.fontTable("head");
+    if (head.size() < 44)
+        return QRectF();
+    const auto at = [&head](int offset) {
+        return double(qint16(quint16(quint8(head[offset])) << 8 | quint8(head[offset + 1])));
+    };
+    const double xMin = at(36), yMin = at(38), xMax = at(40), yMax = at(42);
+    if (!(xMax > xMin && yMax > yMin))
+        return QRectF();
+    return QRectF(QPointF(xMin, yMin), QPointF(xMax, yMax));
+}
+
+} // namespace
+
 PdfFontCache &PdfFontCache::forThisThread()
 {
     // Never freed: the raw fonts hold font engines that must not outlive the toolkit's font
@@ -56,6 +75,7 @@ const PdfFontCache::SizedFont *PdfFontCache::lookUp(const QFont &font)
             face->unitsPerEm = sized.raw.unitsPerEm();
             face->outlines = sized.raw;
             face->outlines.setPixelSize(face->unitsPerEm);
+            face->bounds = fontBounds(sized.raw);
         }
         sized.face = face;
     }

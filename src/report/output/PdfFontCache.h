@@ -30,6 +30,10 @@ public:
         QString key;
         QRawFont outlines;
         double unitsPerEm = 1000.0;
+        // Of every glyph of the face (font units, y up) when the font says so, else empty; each
+        // Type 3 font object of the face names it, so text of one line lies on one line for
+        // text extraction whichever object its glyphs are in.
+        QRectF bounds;
         QHash<quint32, Glyph> glyphs;
         qint64 bytes = 0;
     };

@@ -144,7 +144,12 @@ namespace {
 class Compressor
 {
 public:
-    explicit Compressor(int level) { m_ready = deflateInit(&m_stream, level) == Z_OK; }
+    // `memoryLevel` sizes the match tables that every reset clears: 5 (8 KiB) for the few
+    // kilobytes of a page, zlib's default 8 (64 KiB) where size matters more than time.
+    Compressor(int level, int memoryLevel)
+    {
+        m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, MAX_WBITS, memoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
     ~Compressor()
     {
         if (m_ready)
@@ -177,8 +182,8 @@ private:
 
 QByteArray deflate(const QByteArray &data, Level level)
 {
-    thread_local Compressor fast(Z_BEST_SPEED);
-    thread_local Compressor small(Z_BEST_COMPRESSION);
+    thread_local Compressor fast(Z_BEST_SPEED, 5);
+    thread_local Compressor small(Z_BEST_COMPRESSION, 8);
     return (level == Level::Fast ? fast : small).compress(data);
 }
 
