@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -12,6 +13,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -384,13 +386,17 @@ class FetchedRows : public QSqlResult
 {
 public:
     FetchedRows(const QSqlDriver *driver, QSqlRecord record, std::vector<Column> columns, int rowCount,
-                QSql::NumericalPrecisionPolicy precision)
-        : QSqlResult(driver), m_record(std::move(record)), m_columns(std::move(columns)), m_rowCount(rowCount)
+                QSql::NumericalPrecisionPolicy precision, const QString &statement = QString(),
+                bool select = true, int rowsAffected = -1)
+        : QSqlResult(driver), m_record(std::move(record)), m_columns(std::move(columns)),
+          m_rowCount(rowCount), m_rowsAffected(rowsAffected)
     {
         for (int i = 0; i < m_record.count(); ++i)
             m_record.setValue(i, QVariant());
         setNumericalPrecisionPolicy(precision);
-        setSelect(true);
+        if (!statement.isEmpty())
+            setQuery(statement);
+        setSelect(select);
         setActive(true);
         setAt(QSql::BeforeFirstRow);
     }
@@ -441,13 +447,14 @@ protected:
     bool fetchFirst() override { return fetch(0); }
     bool fetchLast() override { return m_rowCount > 0 && fetch(m_rowCount - 1); }
     int size() override { return m_rowCount; }
-    int numRowsAffected() override { return -1; }
+    int numRowsAffected() override { return m_rowsAffected; }
     QSqlRecord record() const override { return m_record; }
 
 private:
     QSqlRecord m_record;
     std::vector<Column> m_columns;
     int m_rowCount = 0;
+    int m_rowsAffected = -1;
 };
 
 bool rowIsThere(const std::vector<SQLUSMALLINT> &status, SQLULEN row)
@@ -535,6 +542,8 @@ struct Fetch
     Fetch &operator=(const Fetch &) = delete;
 };
 
+bool bindColumns(Fetch &f, bool utf8, SQLLEN expectedRows = 0);
+
 // Binds every column of `query` to row arrays; false when the result is not for this reader.
 bool bind(QSqlQuery &query, Fetch &f)
 {
@@ -552,6 +561,13 @@ bool bind(QSqlQuery &query, Fetch &f)
     if (f.record.isEmpty())
         return false;
     f.precision = query.numericalPrecisionPolicy();
+    return bindColumns(f, utf8);
+}
+
+// Binds the columns of `f.record` on `f.statement`, with room for `expectedRows` rows per fetch
+// when the driver told how many there are (a one-row read then needs no buffers for 50).
+bool bindColumns(Fetch &f, bool utf8, SQLLEN expectedRows)
+{
     f.columns.resize(size_t(f.record.count()));
     SQLLEN rowBytes = 0;
     for (int i = 0; i < f.record.count(); ++i) {
@@ -560,8 +576,10 @@ bool bind(QSqlQuery &query, Fetch &f)
         rowBytes += f.columns[size_t(i)].elementBytes + SQLLEN(sizeof(SQLLEN));
     }
 
-    const qsizetype rowsPerFetch =
+    qsizetype rowsPerFetch =
         std::clamp<qsizetype>(kBlockBytes / std::max<SQLLEN>(rowBytes, 1), 1, kMaxRowsPerFetch);
+    if (expectedRows > 0)
+        rowsPerFetch = std::min<qsizetype>(rowsPerFetch, qsizetype(expectedRows));
     f.status.assign(size_t(rowsPerFetch), SQL_ROW_NOROW);
     if (!SQL_SUCCEEDED(SQLSetStmtAttr(f.statement, SQL_ATTR_ROW_BIND_TYPE,
                                       reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0)) ||
@@ -640,6 +658,193 @@ Outcome readAll(QSqlQuery &query, RowSink &sink, QSqlError *error)
         return Outcome::NotApplicable;
     sink.begin(f.record);
     return fetchAll(f, error, [&f, &sink] { return passBlock(f.columns, f.fetched, f.status, sink); });
+}
+
+namespace {
+
+// The type Qt's ODBC driver gives a column of this SQL type (a TINYINT is unsigned for it).
+QMetaType qtType(SQLSMALLINT sqlType, bool isSigned)
+{
+    switch (sqlType) {
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return QMetaType::fromType<double>();
+    case SQL_SMALLINT:
+        return isSigned ? QMetaType::fromType<short>() : QMetaType::fromType<ushort>();
+    case SQL_INTEGER:
+    case SQL_BIT:
+        return isSigned ? QMetaType::fromType<int>() : QMetaType::fromType<uint>();
+    case SQL_TINYINT:
+        return QMetaType::fromType<uint>();
+    case SQL_BIGINT:
+        return isSigned ? QMetaType::fromType<qlonglong>() : QMetaType::fromType<qulonglong>();
+    case SQL_DATE:
+    case SQL_TYPE_DATE:
+        return QMetaType::fromType<QDate>();
+    case SQL_TIME:
+    case SQL_TYPE_TIME:
+        return QMetaType::fromType<QTime>();
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_TIMESTAMP:
+        return QMetaType::fromType<QDateTime>();
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_GUID:
+    case SQL_LONGVARCHAR:
+        return QMetaType::fromType<QString>();
+    default:
+        return QMetaType::fromType<QByteArray>();
+    }
+}
+
+// Column `number` (from 1) of an executed statement as Qt's driver describes it: name, type,
+// length, precision and whether it may be NULL.
+bool describeColumn(SQLHANDLE statement, SQLUSMALLINT number, QSqlField *field)
+{
+    constexpr SQLSMALLINT kNameUnits = 512;
+    SQLWCHAR name[kNameUnits + 1] = {};
+    SQLSMALLINT nameLength = 0, sqlType = 0, decimals = 0, nullable = SQL_NULLABLE_UNKNOWN;
+    SQLULEN size = 0;
+    if (!SQL_SUCCEEDED(SQLDescribeColW(statement, number, name, kNameUnits, &nameLength, &sqlType, &size,
+                                       &decimals, &nullable)))
+        return false;
+    SQLLEN unsignedFlag = SQL_FALSE;
+    if (!SQL_SUCCEEDED(
+            SQLColAttributeW(statement, number, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &unsignedFlag)))
+        unsignedFlag = SQL_FALSE;
+    nameLength = std::clamp<SQLSMALLINT>(nameLength, 0, kNameUnits);
+    *field = QSqlField(QString::fromUtf16(reinterpret_cast<const char16_t *>(name), nameLength),
+                       qtType(sqlType, unsignedFlag == SQL_FALSE));
+    field->setSqlType(sqlType);
+    field->setLength(size == 0 ? -1 : int(std::min<SQLULEN>(size, SQLULEN(INT_MAX))));
+    field->setPrecision(decimals);
+    field->setRequiredStatus(nullable == SQL_NO_NULLS   ? QSqlField::Required
+                             : nullable == SQL_NULLABLE ? QSqlField::Optional
+                                                        : QSqlField::Unknown);
+    return true;
+}
+
+// The diagnostics of the statement and of its connection, worded as Qt's driver words a failed
+// statement, so the gateway's checks (a lost connection, the operator's message) see the same.
+QSqlError executeError(SQLHANDLE statement, SQLHANDLE connection)
+{
+    QStringList texts;
+    QStringList codes;
+    const auto collect = [&](SQLSMALLINT type, SQLHANDLE handle) {
+        for (SQLSMALLINT record = 1;; ++record) {
+            SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+            SQLINTEGER native = 0;
+            SQLWCHAR message[SQL_MAX_MESSAGE_LENGTH + 1] = {};
+            SQLSMALLINT length = 0;
+            if (!SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, record, state, &native, message,
+                                              SQL_MAX_MESSAGE_LENGTH, &length)))
+                break;
+            length = std::clamp<SQLSMALLINT>(length, 0, SQL_MAX_MESSAGE_LENGTH);
+            texts.append(QString::fromUtf16(reinterpret_cast<const char16_t *>(message), length));
+            codes.append(QString::number(native));
+        }
+    };
+    collect(SQL_HANDLE_STMT, statement);
+    collect(SQL_HANDLE_DBC, connection);
+    return QSqlError(QStringLiteral("QODBC: Unable to execute statement"), texts.join(u' '),
+                     QSqlError::StatementError, codes.join(u';'));
+}
+
+// Whether `connection` takes and gives UTF-8 through the narrow functions; asked once per
+// connection handle (a reconnect makes a new one).
+bool utf8Connection(SQLHANDLE connection)
+{
+    thread_local SQLHANDLE asked = nullptr;
+    thread_local bool answer = false;
+    if (connection != asked) {
+        answer = charDataIsUtf8(connection);
+        asked = connection;
+    }
+    return answer;
+}
+
+struct StatementHandle
+{
+    SQLHANDLE handle = nullptr;
+    ~StatementHandle()
+    {
+        if (handle)
+            SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    }
+};
+
+} // namespace
+
+Outcome execute(const QSqlDatabase &database, const QString &statement, std::unique_ptr<QSqlQuery> *rows,
+                QSqlError *error)
+{
+    const QSqlDriver *driver = database.driver();
+    if (!driver || database.driverName() != QLatin1String("QODBC") || !database.isOpen() ||
+        !driver->hasFeature(QSqlDriver::Unicode))
+        return Outcome::NotApplicable;
+    const SQLHANDLE connection = handleOf(driver->handle());
+    if (!connection || !utf8Connection(connection))
+        return Outcome::NotApplicable;
+    StatementHandle own;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &own.handle))) {
+        own.handle = nullptr;
+        return Outcome::NotApplicable;
+    }
+
+    // The statement goes as UTF-16, as Qt's driver sends it: the driver manager's conversion of
+    // narrow text would not keep characters beyond the Basic Multilingual Plane.
+    QString text = statement;
+    const SQLRETURN executed =
+        SQLExecDirectW(own.handle, reinterpret_cast<SQLWCHAR *>(text.data()), SQLINTEGER(text.size()));
+    if (!SQL_SUCCEEDED(executed) && executed != SQL_NO_DATA) {
+        if (error)
+            *error = executeError(own.handle, connection);
+        return Outcome::Failed;
+    }
+    SQLSMALLINT columnCount = 0;
+    if (executed == SQL_NO_DATA || !SQL_SUCCEEDED(SQLNumResultCols(own.handle, &columnCount)))
+        columnCount = 0;
+    SQLLEN rowCount = -1;
+    if (!SQL_SUCCEEDED(SQLRowCount(own.handle, &rowCount)))
+        rowCount = -1;
+    const QSql::NumericalPrecisionPolicy precision = driver->numericalPrecisionPolicy();
+    if (columnCount <= 0) {
+        // A statement without a result set: nothing to read, the count of rows it changed.
+        *rows = std::make_unique<QSqlQuery>(new FetchedRows(driver, QSqlRecord(), {}, 0, precision, statement,
+                                                            false,
+                                                            int(std::clamp<SQLLEN>(rowCount, -1, INT_MAX))));
+        return Outcome::Read;
+    }
+
+    Fetch f;
+    f.statement = own.handle;
+    f.driver = driver;
+    f.precision = precision;
+    for (SQLSMALLINT i = 1; i <= columnCount; ++i) {
+        QSqlField field;
+        if (!describeColumn(own.handle, SQLUSMALLINT(i), &field))
+            return Outcome::ReadAgain;
+        f.record.append(field);
+    }
+    if (!bindColumns(f, true, rowCount))
+        return Outcome::ReadAgain;
+    const Outcome outcome = fetchAll(f, error, [&f] { return takeBlock(f.columns, f.fetched, f.status); });
+    if (outcome != Outcome::Read)
+        return outcome;
+    for (Column &c : f.columns) {
+        c.buffer = {};
+        c.indicators = {};
+    }
+    const int fetchedRows = int(f.columns.front().states.size());
+    *rows = std::make_unique<QSqlQuery>(
+        new FetchedRows(driver, f.record, std::move(f.columns), fetchedRows, precision, statement));
+    return Outcome::Read;
 }
 
 bool Row::isNull(int column) const

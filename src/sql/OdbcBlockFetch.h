@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -71,6 +72,18 @@ public:
 
 // As above, handing each row to `sink`. On Read every row has been handed over.
 Outcome readAll(QSqlQuery &query, RowSink &sink, QSqlError *error);
+
+// Runs `statement` on a statement handle of its own on the ODBC connection of `database` and
+// reads its whole result as readAll does, without Qt's statement object: Qt's driver asks for
+// several column attributes per column and reads value by value, each value converted to UTF-16
+// by the driver. Only where the driver hands text over as UTF-8 (MariaDB, see readAll); the
+// statement text is sent as it is, in UTF-16 as Qt sends it.
+// Read: `rows` holds the result (also for a statement without one: no columns, the rows it
+// changed as numRowsAffected). Failed: the statement failed, `error` as Qt's driver reports it.
+// ReadAgain: the statement ran but its values must be read value by value: run it again the
+// usual way. NotApplicable: nothing was run (another driver or database).
+Outcome execute(const QSqlDatabase &database, const QString &statement, std::unique_ptr<QSqlQuery> *rows,
+                QSqlError *error);
 
 // Text columns up to this declared size (characters) are read in bulk; a value of such a column
 // takes up to 2 bytes per UTF-16 unit, two units per character, in the fetch buffers.

@@ -116,15 +116,39 @@ bool SqlQuery::run(const QSqlDatabase &database, QSqlError *error)
 
 bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
 {
+    if (!m_rowSink && database.isValid() && database.isOpen()) {
+        // Run and read on the driver's UTF-8 road where there is one (see OdbcBlockFetch::execute).
+        close();
+        m_rowsAffected = -1;
+        std::unique_ptr<QSqlQuery> rows;
+        QSqlError failure;
+        switch (OdbcBlockFetch::execute(database, text(), &rows, &failure)) {
+        case OdbcBlockFetch::Outcome::Read:
+            m_query = std::move(rows);
+            m_rowsAffected = m_query->numRowsAffected();
+            m_open = true;
+            m_fields = m_query->record();
+            m_fieldsKnown = true;
+            m_query->first();
+            return true;
+        case OdbcBlockFetch::Outcome::Failed:
+            if (error)
+                *error = failure;
+            return false;
+        case OdbcBlockFetch::Outcome::ReadAgain:
+        case OdbcBlockFetch::Outcome::NotApplicable:
+            break;
+        }
+    }
     if (!run(database, error))
         return false;
     const bool odbcSelect = database.driverName() == QLatin1String("QODBC") && m_query->isSelect();
     if (odbcSelect && (m_rowSink || m_blockFetch)) {
         QSqlError fetchError;
         std::unique_ptr<QSqlQuery> rows;
-        const OdbcBlockFetch::Outcome outcome = m_rowSink
-                                                    ? OdbcBlockFetch::readAll(*m_query, *m_rowSink, &fetchError)
-                                                    : OdbcBlockFetch::readAll(*m_query, &rows, &fetchError);
+        const OdbcBlockFetch::Outcome outcome =
+            m_rowSink ? OdbcBlockFetch::readAll(*m_query, *m_rowSink, &fetchError)
+                      : OdbcBlockFetch::readAll(*m_query, &rows, &fetchError);
         switch (outcome) {
         case OdbcBlockFetch::Outcome::Read:
             if (m_rowSink) {
