@@ -1,7 +1,9 @@
 // Queues 1,000 barcode-label jobs (kind 7) in the test MariaDB and lets the service drain them
-// through its polling cycles into the raw CUPS queue (which keeps each job's bytes). Prints jobs
+// through its polling cycles into the raw CUPS queue (which keeps each job's bytes), twice: once
+// with the print queue held, for the service's own CPU per job, and once end to end. Prints jobs
 // per second for the service's part (queue read, article query, template render, hand-over to
-// CUPS, completion) and until CUPS has taken every job, and the peak memory.
+// CUPS, completion) and until CUPS has taken every job, the CPU of the scheduler and the
+// database server per job, and the peak memory.
 // Needs the test services (scripts/test-services.sh start).
 #include "BenchDrain.h"
 #include "BenchMemory.h"
@@ -116,41 +118,72 @@ int main(int argc, char **argv)
     f.exec(QStringLiteral("INSERT INTO marteinz (ARTNR, LFDNR, INVENTARNR, IDENTNR) "
                           "SELECT 'A-100', seq, CONCAT('INV ', seq), CONCAT('SN-', seq) FROM seq_1_to_%1")
                .arg(kJobs));
-    f.exec(
-        QStringLiteral("INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART, EINGANGSUSER, "
-                       "EINGANGSDATUM, INVENTARNR) SELECT 0, 'LAGER', 0, 7, 'BENCH', '2018-12-24 08:00:00', "
-                       "CONCAT('INV ', seq) FROM seq_1_to_%1")
-            .arg(kJobs));
-    if (f.count(QStringLiteral("1=1")) != kJobs) {
+    const QString servicesDir = TestEnv::value("SPOOLEX_TEST_SERVICES_DIR");
+    const QString cupsPidFile = servicesDir + QStringLiteral("/cups/cupsd.pid");
+    const QString databasePidFile = servicesDir + QStringLiteral("/mariadb/mysqld.pid");
+    const auto queueJobs = [&f]() {
+        f.exec(QStringLiteral(
+                   "INSERT INTO spoolex (PRINTSTATUS, ABTEILUNG, NUMMER, PRINTART, EINGANGSUSER, "
+                   "EINGANGSDATUM, INVENTARNR) SELECT 0, 'LAGER', 0, 7, 'BENCH', '2018-12-24 08:00:00', "
+                   "CONCAT('INV ', seq) FROM seq_1_to_%1")
+                   .arg(kJobs));
+        return f.count(QStringLiteral("1=1")) == kJobs;
+    };
+    const auto processCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+    };
+    bool allReceived = true;
+    int left = 0;
+
+    // First pass: the queue holds the jobs (cupsdisable) and its backend runs only afterwards,
+    // so the service's CPU is measured without the test printer competing for the two cores
+    // (on this machine they are threads of one core: a busy neighbour makes the same work
+    // cost half as much CPU time again).
+    if (!queueJobs()) {
         std::fprintf(stderr, "bench_reportjobs_labels: could not queue the jobs\n");
         return 1;
     }
     if (!queueEmpty(queue))
         std::fprintf(stderr, "bench_reportjobs_labels: the print queue was not empty at the start\n");
-    const int filesBefore = fileCount(rawDir);
+    int filesBefore = fileCount(rawDir);
+    QProcess::execute(QStringLiteral("cupsdisable"), {queue});
+    double cpuStart = processCpuMs();
+    int cycles = drainQueue(f);
+    const double heldCpuMs = processCpuMs() - cpuStart;
+    left += f.count(QStringLiteral("1=1"));
+    QProcess::execute(QStringLiteral("cupsenable"), {queue});
+    QElapsedTimer waited;
+    waited.start();
+    while (!queueEmpty(queue) && waited.elapsed() < 300000)
+        QThread::msleep(20);
+    allReceived = allReceived && fileCount(rawDir) - filesBefore == kJobs;
+    std::printf("labels: %d in %d cycle(s), print queue held\n", kJobs, cycles);
+    std::printf("service CPU per label job: %.2f ms (this process only, the print queue held)\n",
+                heldCpuMs / kJobs);
 
-    const QString servicesDir = TestEnv::value("SPOOLEX_TEST_SERVICES_DIR");
-    const QString cupsPidFile = servicesDir + QStringLiteral("/cups/cupsd.pid");
-    const QString databasePidFile = servicesDir + QStringLiteral("/mariadb/mysqld.pid");
+    // Second pass: end to end, the printing system working beside the service.
+    if (!queueJobs()) {
+        std::fprintf(stderr, "bench_reportjobs_labels: could not queue the jobs\n");
+        return 1;
+    }
+    filesBefore = fileCount(rawDir);
     const double cupsCpuStart = serviceProcessCpuMs(cupsPidFile);
     const double databaseCpuStart = serviceProcessCpuMs(databasePidFile);
-
     QElapsedTimer timer;
     timer.start();
-    timespec cpuStart{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
-    const int cycles = drainQueue(f);
+    cpuStart = processCpuMs();
+    cycles = drainQueue(f);
     const qint64 serviceMs = timer.elapsed();
-    timespec cpuEnd{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
-    const double serviceCpuMs = double(cpuEnd.tv_sec - cpuStart.tv_sec) * 1000.0 +
-                                double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1.0e6;
-    const int left = f.count(QStringLiteral("1=1"));
+    const double serviceCpuMs = processCpuMs() - cpuStart;
+    left += f.count(QStringLiteral("1=1"));
     // CUPS hands the jobs to the backend one after the other; wait (at most 5 minutes) for it.
     while (!queueEmpty(queue) && timer.elapsed() < 300000)
         QThread::msleep(20);
     const qint64 totalMs = timer.elapsed();
     const int received = fileCount(rawDir) - filesBefore;
+    allReceived = allReceived && received == kJobs;
     const double cupsCpuEnd = serviceProcessCpuMs(cupsPidFile);
     const double databaseCpuEnd = serviceProcessCpuMs(databasePidFile);
 
@@ -158,7 +191,8 @@ int main(int argc, char **argv)
                 received);
     std::printf("service: %lld ms, %.1f jobs per second\n", static_cast<long long>(serviceMs),
                 kJobs * 1000.0 / double(qMax<qint64>(serviceMs, 1)));
-    std::printf("service CPU per label job: %.2f ms (this process only; database and CUPS not counted)\n",
+    std::printf("service CPU per label job: %.2f ms (this process only, with the printing system at work "
+                "beside it)\n",
                 serviceCpuMs / kJobs);
     std::printf("until the print queue was empty: %lld ms, %.1f jobs per second\n",
                 static_cast<long long>(totalMs), kJobs * 1000.0 / double(qMax<qint64>(totalMs, 1)));
@@ -175,5 +209,5 @@ int main(int argc, char **argv)
     // Other programs of the test set load their own data into the same tables.
     for (const char *table : {"mart", "marteinz", "tarparam", "spoolex"})
         f.exec(QStringLiteral("DELETE FROM %1 WHERE 1=1").arg(QLatin1String(table)));
-    return left == 0 && received == kJobs ? 0 : 1;
+    return left == 0 && allReceived ? 0 : 1;
 }
