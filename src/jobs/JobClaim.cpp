@@ -1,5 +1,6 @@
 #include "jobs/JobClaim.h"
 
+#include "sql/OdbcBlockFetch.h"
 #include "sql/SqlGateway.h"
 #include "sql/SqlLiterals.h"
 #include "sql/SqlQuery.h"
@@ -113,9 +114,17 @@ void JobClaim::release(int id) noexcept
         if (!m_gateway.isConnected())
             return;
         QSqlDatabase database = m_gateway.database();
-        QSqlQuery query(database);
-        query.exec(
-            releaseStatement(m_gateway.databaseType(), m_tablePrefix, id).join(QStringLiteral("\r\n")));
+        const QString statement =
+            releaseStatement(m_gateway.databaseType(), m_tablePrefix, id).join(QStringLiteral("\r\n"));
+        // Only its running counts, not its answer: on the driver's own road where there is one
+        // (then it has run whatever the outcome but NotApplicable), else through Qt's driver.
+        std::unique_ptr<QSqlQuery> answer;
+        QSqlError error;
+        if (OdbcBlockFetch::execute(database, statement, &answer, &error) ==
+            OdbcBlockFetch::Outcome::NotApplicable) {
+            QSqlQuery query(database);
+            query.exec(statement);
+        }
     } catch (...) {
     }
 }
