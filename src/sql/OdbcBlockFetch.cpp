@@ -631,13 +631,10 @@ template <typename Take> Outcome fetchAll(Fetch &f, QSqlError *error, Take take)
     return Outcome::Read;
 }
 
-} // namespace
-
-Outcome readAll(QSqlQuery &query, std::unique_ptr<QSqlQuery> *rows, QSqlError *error)
+// Fetches every row of a bound statement into a query served from memory.
+Outcome fetchIntoMemory(Fetch &f, const QString &statement, std::unique_ptr<QSqlQuery> *rows,
+                        QSqlError *error)
 {
-    Fetch f;
-    if (!bind(query, f))
-        return Outcome::NotApplicable;
     const Outcome outcome = fetchAll(f, error, [&f] { return takeBlock(f.columns, f.fetched, f.status); });
     if (outcome != Outcome::Read)
         return outcome;
@@ -647,8 +644,18 @@ Outcome readAll(QSqlQuery &query, std::unique_ptr<QSqlQuery> *rows, QSqlError *e
     }
     const int rowCount = int(f.columns.front().states.size());
     *rows = std::make_unique<QSqlQuery>(
-        new FetchedRows(f.driver, f.record, std::move(f.columns), rowCount, f.precision));
+        new FetchedRows(f.driver, f.record, std::move(f.columns), rowCount, f.precision, statement));
     return Outcome::Read;
+}
+
+} // namespace
+
+Outcome readAll(QSqlQuery &query, std::unique_ptr<QSqlQuery> *rows, QSqlError *error)
+{
+    Fetch f;
+    if (!bind(query, f))
+        return Outcome::NotApplicable;
+    return fetchIntoMemory(f, QString(), rows, error);
 }
 
 Outcome readAll(QSqlQuery &query, RowSink &sink, QSqlError *error)
@@ -834,17 +841,7 @@ Outcome execute(const QSqlDatabase &database, const QString &statement, std::uni
     }
     if (!bindColumns(f, true, rowCount))
         return Outcome::ReadAgain;
-    const Outcome outcome = fetchAll(f, error, [&f] { return takeBlock(f.columns, f.fetched, f.status); });
-    if (outcome != Outcome::Read)
-        return outcome;
-    for (Column &c : f.columns) {
-        c.buffer = {};
-        c.indicators = {};
-    }
-    const int fetchedRows = int(f.columns.front().states.size());
-    *rows = std::make_unique<QSqlQuery>(
-        new FetchedRows(driver, f.record, std::move(f.columns), fetchedRows, precision, statement));
-    return Outcome::Read;
+    return fetchIntoMemory(f, statement, rows, error);
 }
 
 bool Row::isNull(int column) const

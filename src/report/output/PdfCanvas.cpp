@@ -523,28 +523,26 @@ private:
     void writeResources()
     {
         QByteArray body("<< /ProcSet [/PDF /Text /ImageB /ImageC]");
-        if (!m_fonts.empty()) {
-            body.append(" /Font <<");
-            for (const FontObject &font : m_fonts) {
-                body.append(" /T");
-                appendInteger(body, font.object);
-                body.append(' ');
-                appendInteger(body, font.object);
-                body.append(" 0 R");
-            }
-            body.append(" >>");
-        }
-        if (!m_images.isEmpty()) {
-            body.append(" /XObject <<");
-            for (const int object : std::as_const(m_images)) {
-                body.append(" /Im");
+        // Resources are named by prefix and object number ("/T12", "/Im7").
+        const auto named = [&body](const char *dictionary, const char *prefix, const QList<int> &objects) {
+            if (objects.isEmpty())
+                return;
+            body.append(dictionary);
+            body.append(" <<");
+            for (const int object : objects) {
+                body.append(prefix);
                 appendInteger(body, object);
                 body.append(' ');
                 appendInteger(body, object);
                 body.append(" 0 R");
             }
             body.append(" >>");
-        }
+        };
+        QList<int> fonts;
+        for (const FontObject &font : m_fonts)
+            fonts.append(font.object);
+        named(" /Font", " /T", fonts);
+        named(" /XObject", " /Im", m_images);
         if (!m_alphaStates.isEmpty()) {
             body.append(" /ExtGState <<");
             for (const int key : std::as_const(m_alphaStates)) {
@@ -596,8 +594,8 @@ private:
                 xref.append("0000000000 65535 f \n");
                 continue;
             }
-            char entry[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', ' ', '0', '0',
-                              '0', '0', '0', ' ', 'n', ' ', '\n'};
+            char entry[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                              ' ', '0', '0', '0', '0', '0', ' ', 'n', ' ', '\n'};
             qint64 rest = offset;
             for (int i = 9; i >= 0 && rest > 0; --i, rest /= 10)
                 entry[i] = char('0' + rest % 10);
