@@ -10,7 +10,6 @@
 // glabels-3-batch comes from the Debian package "glabels"; without it only our figures print.
 // Internal mode, used for the child process: bench_report_labels --render N OUT.pdf
 
-#include "platform/HeapTuning.h"
 #include "report/data/MemoryDataSet.h"
 #include "report/Report.h"
 #include "report/data/StandardDataSets.h"
@@ -178,7 +177,6 @@ void print(const char *who, int count, const Run &run)
 
 int main(int argc, char **argv)
 {
-    keepPageBuffersInHeap(); // as the program does
     if (argc == 4 && qstrcmp(argv[1], "--render") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -245,7 +243,7 @@ int main(int argc, char **argv)
         return 0;
     }
     print("glabels-3-batch", count, theirs);
-    std::printf("rate %.1f x glabels (goal >= 20), memory %.3f of glabels (goal <= 0.1)\n",
+    std::printf("rate %.1f x glabels (goal >= 40), memory %.3f of glabels (goal <= 0.05)\n",
                 theirs.seconds / ours.seconds, double(ours.peakKiB) / double(theirs.peakKiB));
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "common/TestEnv.h"
 #include "jobs/JobKind.h"
 #include "jobs/ServiceFixture.h"
-#include "platform/HeapTuning.h"
 #include "platform/LocalTimeZone.h"
 #include "reportjobs/FormFolders.h"
 #include "reportjobs/ReportJobPrinters.h"
@@ -75,7 +74,6 @@ int fileCount(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    keepPageBuffersInHeap(); // as the program does
     LocalTimeZone::readOncePerRun();
     TestEnv::exportToEnvironment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

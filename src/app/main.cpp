@@ -1,5 +1,4 @@
 #include "app/AppMode.h"
-#include "platform/HeapTuning.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/ProgramVersion.h"
 
@@ -96,7 +95,6 @@ void ensureRuntimeFolder()
 
 int main(int argc, char **argv)
 {
-    keepPageBuffersInHeap();
     LocalTimeZone::readOncePerRun();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
