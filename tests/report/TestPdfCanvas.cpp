@@ -142,6 +142,8 @@ void TestPdfCanvas::paintScene(QPainter &painter, int scene)
     case GlyphsTheFontLacks:
         painter.setFont(reportFont(22));
         painter.drawText(QPointF(10, 60), QStringLiteral("Prüfung ✓ 漢字 ★ ok"));
+        // Characters without an outline of their own in the font.
+        painter.drawText(QPointF(10, 120), QStringLiteral("Lager\u200B12 Fach\u00AD3"));
         break;
     case RightToLeftText:
         painter.setFont(reportFont(22));

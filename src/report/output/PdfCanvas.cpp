@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QRawFont>
 #include <QTextItem>
+#include <QVarLengthArray>
 
 #include <climits>
 #include <cmath>
@@ -862,6 +863,16 @@ private:
         if (!(size > 0))
             return false;
         const double perUnit = size / font->face->unitsPerEm;
+        // The glyphs' own widths; a glyph without an outline for a visible character (a bitmap
+        // font, a zero-width mark) would print nothing, so such text goes as outlines, which the
+        // toolkit also makes from bitmaps.
+        QVarLengthArray<double, 64> widths(glyphs.size());
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const PdfFontCache::Glyph glyph = cache.glyph(*font->face, glyphs.at(i));
+            if (glyph.bounds.isEmpty() && !text.at(i).isSpace())
+                return false;
+            widths[i] = glyph.advance * perUnit;
+        }
         ensureGroup();
         const QColor color = brushColor(m_pen.brush());
         setFillColor(color);
@@ -884,8 +895,7 @@ private:
             }
             PdfSyntax::appendHexByte(m_content, unsigned(c));
             // The glyph moves the pen by its own width; the layout's advance may differ (kerning).
-            const double width = cache.glyph(*font->face, glyphs.at(i)).advance * perUnit;
-            const double adjust = (width - advances.at(i).x()) * 1000.0 / size;
+            const double adjust = (widths[i] - advances.at(i).x()) * 1000.0 / size;
             if (std::abs(adjust) > 0.001 && i + 1 < glyphs.size()) {
                 m_content.append('>');
                 appendNumber(m_content, adjust);
