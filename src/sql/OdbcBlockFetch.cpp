@@ -763,19 +763,6 @@ QSqlError executeError(SQLHANDLE statement, SQLHANDLE connection)
                      QSqlError::StatementError, codes.join(u';'));
 }
 
-// Whether `connection` takes and gives UTF-8 through the narrow functions; asked once per
-// connection handle (a reconnect makes a new one).
-bool utf8Connection(SQLHANDLE connection)
-{
-    thread_local SQLHANDLE asked = nullptr;
-    thread_local bool answer = false;
-    if (connection != asked) {
-        answer = charDataIsUtf8(connection);
-        asked = connection;
-    }
-    return answer;
-}
-
 struct StatementHandle
 {
     SQLHANDLE handle = nullptr;
@@ -796,7 +783,7 @@ Outcome execute(const QSqlDatabase &database, const QString &statement, std::uni
         !driver->hasFeature(QSqlDriver::Unicode))
         return Outcome::NotApplicable;
     const SQLHANDLE connection = handleOf(driver->handle());
-    if (!connection || !utf8Connection(connection))
+    if (!connection || !charDataIsUtf8(connection))
         return Outcome::NotApplicable;
     StatementHandle own;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &own.handle))) {

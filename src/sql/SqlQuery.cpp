@@ -116,6 +116,7 @@ bool SqlQuery::run(const QSqlDatabase &database, QSqlError *error)
 
 bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
 {
+    bool bulkRefused = false;
     if (!m_rowSink && database.isValid() && database.isOpen()) {
         // Run and read on the driver's UTF-8 road where there is one (see OdbcBlockFetch::execute).
         close();
@@ -126,16 +127,15 @@ bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
         case OdbcBlockFetch::Outcome::Read:
             m_query = std::move(rows);
             m_rowsAffected = m_query->numRowsAffected();
-            m_open = true;
-            m_fields = m_query->record();
-            m_fieldsKnown = true;
-            m_query->first();
-            return true;
+            return startAtFirstRow();
         case OdbcBlockFetch::Outcome::Failed:
             if (error)
                 *error = failure;
             return false;
         case OdbcBlockFetch::Outcome::ReadAgain:
+            // The driver will not hand its values over in bulk: read them one by one below.
+            bulkRefused = true;
+            break;
         case OdbcBlockFetch::Outcome::NotApplicable:
             break;
         }
@@ -143,7 +143,7 @@ bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
     if (!run(database, error))
         return false;
     const bool odbcSelect = database.driverName() == QLatin1String("QODBC") && m_query->isSelect();
-    if (odbcSelect && (m_rowSink || m_blockFetch)) {
+    if (odbcSelect && (m_rowSink || (m_blockFetch && !bulkRefused))) {
         QSqlError fetchError;
         std::unique_ptr<QSqlQuery> rows;
         const OdbcBlockFetch::Outcome outcome =
@@ -158,7 +158,6 @@ bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
                 return true;
             }
             m_query = std::move(rows);
-            m_fieldsKnown = false;
             break;
         case OdbcBlockFetch::Outcome::Failed:
             if (error)
@@ -175,6 +174,11 @@ bool SqlQuery::open(const QSqlDatabase &database, QSqlError *error)
             break;
         }
     }
+    return startAtFirstRow();
+}
+
+bool SqlQuery::startAtFirstRow()
+{
     m_open = true;
     // The column names now, while no row is current: later Qt's record() would also read every
     // value of the current row.

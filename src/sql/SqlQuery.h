@@ -76,6 +76,8 @@ public:
 
 private:
     bool run(const QSqlDatabase &database, QSqlError *error);
+    // Marks the query open on its result and moves to the first row; true.
+    bool startAtFirstRow();
     // Position of `field` in the open result, -1 when unknown. The column names are taken once
     // per open: Qt's record() of a positioned query also reads every value of the row.
     int fieldIndex(const QString &field) const;

@@ -206,6 +206,20 @@ void TestPdfCanvas::paintScene(QPainter &painter, int scene)
     }
 }
 
+namespace {
+
+// Paints at the page painter's scale: template pixels onto a device of kResolution dots per inch.
+bool paintAtPageScale(QPaintDevice *device, const std::function<void(QPainter &)> &paint)
+{
+    QPainter painter(device);
+    painter.setWorldTransform(
+        QTransform::fromScale(PdfCanvas::kResolution / 96.0, PdfCanvas::kResolution / 96.0));
+    paint(painter);
+    return painter.end();
+}
+
+} // namespace
+
 QString TestPdfCanvas::writeCanvas(const QString &name, int scene)
 {
     const QString path = m_dir.filePath(name + QStringLiteral("-canvas.pdf"));
@@ -214,11 +228,8 @@ QString TestPdfCanvas::writeCanvas(const QString &name, int scene)
         return QString();
     PdfCanvas canvas(&file);
     canvas.setPageLayout(labelLayout());
-    QPainter painter(&canvas);
-    painter.setWorldTransform(
-        QTransform::fromScale(PdfCanvas::kResolution / 96.0, PdfCanvas::kResolution / 96.0));
-    paintScene(painter, scene);
-    return painter.end() ? path : QString();
+    return paintAtPageScale(&canvas, [scene](QPainter &painter) { paintScene(painter, scene); }) ? path
+                                                                                                 : QString();
 }
 
 QString TestPdfCanvas::writeQt(const QString &name, int scene)
@@ -227,11 +238,8 @@ QString TestPdfCanvas::writeQt(const QString &name, int scene)
     QPdfWriter writer(path);
     writer.setResolution(PdfCanvas::kResolution);
     writer.setPageLayout(labelLayout());
-    QPainter painter(&writer);
-    painter.setWorldTransform(
-        QTransform::fromScale(PdfCanvas::kResolution / 96.0, PdfCanvas::kResolution / 96.0));
-    paintScene(painter, scene);
-    return painter.end() ? path : QString();
+    return paintAtPageScale(&writer, [scene](QPainter &painter) { paintScene(painter, scene); }) ? path
+                                                                                                 : QString();
 }
 
 QImage TestPdfCanvas::raster(const QString &pdf, const QString &name)
@@ -369,15 +377,15 @@ void TestPdfCanvas::severalPagesOfOtherSizes()
     QVERIFY(file.open(QIODevice::WriteOnly));
     PdfCanvas canvas(&file);
     canvas.setPageLayout(labelLayout());
-    QPainter painter(&canvas);
-    painter.setWorldTransform(
-        QTransform::fromScale(PdfCanvas::kResolution / 96.0, PdfCanvas::kResolution / 96.0));
-    painter.setFont(reportFont(14));
-    painter.drawText(QPointF(10, 30), QStringLiteral("Seite eins"));
-    canvas.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
-    QVERIFY(canvas.newPage());
-    painter.drawText(QPointF(10, 30), QStringLiteral("Seite zwei"));
-    QVERIFY(painter.end());
+    bool secondPage = false;
+    QVERIFY(paintAtPageScale(&canvas, [&](QPainter &painter) {
+        painter.setFont(reportFont(14));
+        painter.drawText(QPointF(10, 30), QStringLiteral("Seite eins"));
+        canvas.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+        secondPage = canvas.newPage();
+        painter.drawText(QPointF(10, 30), QStringLiteral("Seite zwei"));
+    }));
+    QVERIFY(secondPage);
     file.close();
 
     QCOMPARE(pdfPageCount(path), 2);

@@ -71,7 +71,6 @@ const PdfFontCache::SizedFont *PdfFontCache::lookUp(const QFont &font)
                 return lookUp(font);
             }
             face = std::make_shared<Face>();
-            face->key = faceKey;
             face->unitsPerEm = sized.raw.unitsPerEm();
             face->outlines = sized.raw;
             face->outlines.setPixelSize(face->unitsPerEm);

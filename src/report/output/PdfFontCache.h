@@ -7,7 +7,6 @@
 #include <QRectF>
 #include <QString>
 
-#include <array>
 #include <memory>
 
 // Glyphs of the fonts the PDF canvas writes text in, kept across documents: each glyph's
@@ -27,7 +26,6 @@ public:
     // One face (family and style): the outlines at a size of one font unit per pixel.
     struct Face
     {
-        QString key;
         QRawFont outlines;
         double unitsPerEm = 1000.0;
         // Of every glyph of the face (font units, y up) when the font says so, else empty; each
