@@ -90,6 +90,18 @@ void PropertyPanel::build()
         m_form->addRow(label, editor);
         m_objectEditors << editor;
     };
+    // A check box for one yes/no property of the selected objects.
+    auto addObjectFlag = [this, &addObjectRow](const QString &text, const char *objectName,
+                                               const QString &undoText, bool ReportObject::*flag) {
+        auto *box = new QCheckBox(text, this);
+        name(box, objectName, QString(text).remove(QLatin1Char('&')));
+        addObjectRow(QString(), box);
+        connect(box, &QCheckBox::toggled, this, [this, undoText, flag](bool on) {
+            if (!m_loading)
+                edit(undoText, 0, [&](ReportObject &o) { o.*flag = on; });
+        });
+        return box;
+    };
     auto addPageRow = [this](const QString &label, QWidget *editor) {
         m_form->addRow(label, editor);
         m_pageEditors << editor;
@@ -237,13 +249,8 @@ void PropertyPanel::build()
         const auto value = ReportObject::VAlign(m_vAlign->currentData().toInt());
         edit(QStringLiteral("Ausrichtung ändern"), 0, [&](ReportObject &o) { o.vAlign = value; });
     });
-    m_wordWrap = new QCheckBox(QStringLiteral("&Zeilenumbruch"), this);
-    name(m_wordWrap, "propWordWrap", QStringLiteral("Zeilenumbruch"));
-    addObjectRow(QString(), m_wordWrap);
-    connect(m_wordWrap, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_loading)
-            edit(QStringLiteral("Zeilenumbruch ändern"), 0, [&](ReportObject &o) { o.wordWrap = on; });
-    });
+    m_wordWrap = addObjectFlag(QStringLiteral("&Zeilenumbruch"), "propWordWrap",
+                               QStringLiteral("Zeilenumbruch ändern"), &ReportObject::wordWrap);
     m_rotation = new QComboBox(this);
     name(m_rotation, "propRotation", QStringLiteral("Drehung"));
     for (int degrees : {0, 90, 180, 270})
@@ -300,20 +307,10 @@ void PropertyPanel::build()
         const QString type = m_barType->currentText();
         edit(QStringLiteral("Codeart ändern"), 0, [&](ReportObject &o) { o.barType = type; });
     });
-    m_showText = new QCheckBox(QStringLiteral("Klartext an&zeigen"), this);
-    name(m_showText, "propShowText", QStringLiteral("Klartext anzeigen"));
-    addObjectRow(QString(), m_showText);
-    connect(m_showText, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_loading)
-            edit(QStringLiteral("Klartext ändern"), 0, [&](ReportObject &o) { o.showText = on; });
-    });
-    m_checksum = new QCheckBox(QStringLiteral("&Prüfziffer berechnen"), this);
-    name(m_checksum, "propChecksum", QStringLiteral("Prüfziffer berechnen"));
-    addObjectRow(QString(), m_checksum);
-    connect(m_checksum, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_loading)
-            edit(QStringLiteral("Prüfziffer ändern"), 0, [&](ReportObject &o) { o.calcChecksum = on; });
-    });
+    m_showText = addObjectFlag(QStringLiteral("Klartext an&zeigen"), "propShowText",
+                               QStringLiteral("Klartext ändern"), &ReportObject::showText);
+    m_checksum = addObjectFlag(QStringLiteral("&Prüfziffer berechnen"), "propChecksum",
+                               QStringLiteral("Prüfziffer ändern"), &ReportObject::calcChecksum);
     m_zoom = new QDoubleSpinBox(this);
     name(m_zoom, "propZoom", QStringLiteral("Modulbreite"));
     m_zoom->setRange(0.1, 20);
